@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Sys/KSysArray.h"
+#include "Sys/KSysString.h"
+
+#include <cstdint>
+
+namespace Karvo
+{
+
+class KSysDataFile;
+class KSysFile;
+
+// One directory entry of a DDRV archive, as it is held in memory.
+struct KSysDDRVEntry
+{
+    static constexpr uint32_t NameSize = 128;
+
+    uint32_t m_flags;      // a member whose flags are not 0 cannot be read
+    uint64_t m_time;       // file time: 100 ns units since 1601-01-01 UTC
+    uint32_t m_dataOffset; // from the start of the archive
+    uint32_t m_dataSize;
+    char m_name[NameSize]; // zero-terminated, zero-filled
+};
+
+// A file of named members: a 12-byte header ("DDRV", directory offset, entry count), the member
+// data, then the directory of 148-byte entries sorted by name and the entry count again. Members
+// are read in place; new or replacing members go where the directory stands and the directory is
+// written back behind them when the archive closes.
+class KSysDDRVArchive
+{
+public:
+    static constexpr uint32_t HeaderSize = 12;
+    static constexpr uint32_t EntrySize = 148;
+    static constexpr uint32_t ModeWrite = 2; // every archive of the system is opened with it
+
+    explicit KSysDDRVArchive(int memberFileRoom);
+    ~KSysDDRVArchive();
+    KSysDDRVArchive(const KSysDDRVArchive&) = delete;
+    KSysDDRVArchive& operator=(const KSysDDRVArchive&) = delete;
+
+    // Makes a new archive file holding no members, replacing any file of that name.
+    bool Create(const char* fileName);
+    // Opens an existing archive and reads its directory; false for anything that is not a
+    // well-formed archive.
+    bool Open(const char* fileName, uint32_t mode);
+    // Ends every open member, writes the directory back when it changed and releases the file.
+    // A failed write throws a KSysFileException; the archive is closed all the same.
+    bool Close();
+
+    bool OpenMemberForRead(const char* name, KSysDataFile* file);
+    // timeStamp: the file time to record, or null for now.
+    bool OpenMemberForWrite(const char* name, KSysDataFile* file, const uint64_t* timeStamp);
+    bool CloseMember(KSysDataFile* file);
+    int GetOpenMemberCount() const { return m_openMembers.GetSize(); }
+
+    KSysDDRVEntry* FindEntry(const char* name);
+    // The entry at an index below the directory's capacity, else null.
+    KSysDDRVEntry* GetEntry(uint32_t index);
+
+    // Member name order: ASCII letters folded to lower case, bytes compared unsigned.
+    static int CompareNames(const char* a, const char* b);
+    // The current system time as a file time.
+    static uint64_t CurrentFileTime();
+
+private:
+    friend class KSysDataFile;
+
+    bool OpenFile(const char* fileName, uint32_t flags);
+    bool ReadHeader();
+    bool ReadDirectory();
+    bool IsDirectoryValid() const;
+    bool IsDirectoryInOrder() const;
+    void GrowDirectory();
+    KSysDDRVEntry* AddEntry();
+    bool IsMemberOpen(const char* name, uint32_t mode) const;
+    bool HasWriter() const;
+    void AttachMember(KSysDataFile* file, KSysDDRVEntry* entry, uint32_t mode);
+    void EndOpenMembers();
+    void WriteDirectory();
+    void WriteHeader();
+    void Release();
+
+    // Member data access for the data files, relative to the start of the archive.
+    bool SeekData(uint64_t offset);
+    uint32_t ReadData(uint64_t offset, void* buffer, uint32_t count);
+    void WriteData(uint64_t offset, const void* buffer, uint32_t count);
+
+    KSysString m_fileName;
+    KSysDDRVEntry* m_directory = nullptr;
+    uint32_t m_directoryOffset = 0;
+    uint32_t m_entryCount = 0;
+    uint32_t m_directoryCapacity = 0;
+    KSysFile* m_file = nullptr;
+    uint32_t m_base = 0;
+    uint32_t m_mode = 0;
+    bool m_directoryChanged = false;
+    bool m_directorySorted = true;
+    KSysArrayOf<KSysDataFile*> m_openMembers; // in the order they were opened
+};
+
+} // namespace Karvo

@@ -1,0 +1,157 @@
+#include "Sys/KSysScript.h"
+
+#include "Sys/KSysException.h"
+#include "Sys/KSysFile.h"
+#include "Sys/KSysMemoryPools.h"
+#include "Sys/KSysScriptParser.h"
+#include "Sys/KSysScriptWriter.h"
+#include "platform/system/Path.h"
+#include "platform/system/SystemBackend.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Karvo
+{
+
+KSysScript::KSysScript() : m_fileClass(KSYS_CLASS(KSysFile))
+{
+    m_root.SetTable();
+    m_root.SetOwner(this);
+}
+
+KSysFile* KSysScript::OpenFile(const char* name)
+{
+    if (!m_fileClass || !m_fileClass->create)
+        return nullptr;
+    KSysObject* object = m_fileClass->create(kSysHeapPool);
+    if (!object)
+        return nullptr;
+    if (!object->IsKindOf(KSYS_CLASS(KSysFile)))
+    {
+        delete object;
+        return nullptr;
+    }
+    KSysFile* file = static_cast<KSysFile*>(object);
+    if (!file->Open(name, KSysFile::AccessRead, nullptr))
+    {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+bool KSysScript::Load(const char* fileName, KSysScriptValue* table)
+{
+    KSysFile* file = OpenFile(fileName);
+    if (!file)
+        return false;
+    LoadFromFile(file, table);
+    delete file;
+    return true;
+}
+
+// A table other than the root is filled through a table of its own: a define in the file may
+// replace any root value, the given table included.
+bool KSysScript::LoadFromFile(KSysFile* file, KSysScriptValue* table)
+{
+    if (m_includeDepth == 0)
+        m_copyAllowance = kMaxCopiedSize;
+    KSysScriptParser parser(*this, file);
+    if (!table || table == &m_root)
+    {
+        parser.Parse(m_root);
+        return true;
+    }
+    KSysScriptValue entries;
+    entries.SetOwner(this);
+    entries.SetTable();
+    parser.Parse(entries);
+    for (int index = 0; index < entries.GetChildCount(); ++index)
+        table->InsertChild(*entries.GetChild(index), -1);
+    return true;
+}
+
+// Written whole and committed to a temporary file that then replaces the old one, so that a
+// failed write never leaves a cut-off file behind; the temporary file goes on any failure.
+bool KSysScript::Save(const char* fileName)
+{
+    const KSysString temporaryName = KSysString(fileName) + ".tmp";
+    KSysFile file;
+    if (!file.Open(temporaryName, KSysFile::OpenCreate | KSysFile::AccessWrite, nullptr))
+        return false;
+    const std::string temporaryPath = platform::system::ToHostPath(temporaryName.GetText());
+    bool written = true;
+    try
+    {
+        KSysScriptWriter(file).WriteTable(m_root);
+        file.Flush();
+        file.Close();
+    }
+    catch (KSysException* exception)
+    {
+        exception->Delete();
+        file.Abort();
+        written = false;
+    }
+    const std::string path = platform::system::ToHostPath(fileName);
+    if (written && platform::system::Backend().Rename(temporaryPath.c_str(), path.c_str()) == 0)
+        return true;
+    platform::system::Backend().Remove(temporaryPath.c_str());
+    return false;
+}
+
+KSysScriptValue* KSysScript::Find(const char* section, const char* key) const
+{
+    const KSysScriptValue* table = m_root.FindChild(section);
+    return table ? table->FindChild(key) : nullptr;
+}
+
+KSysScriptValue* KSysScript::FindOrCreate(const char* section, const char* key)
+{
+    KSysScriptValue* table = m_root.FindChild(section);
+    if (!table)
+    {
+        table = m_root.AddChild();
+        table->SetName(section);
+        table->SetTable();
+    }
+    KSysScriptValue* value = table->FindChild(key);
+    if (!value)
+    {
+        value = table->AddChild();
+        value->SetName(key);
+    }
+    return value;
+}
+
+int32_t KSysScript::GetInt(const char* section, const char* key, int32_t defaultValue) const
+{
+    const KSysScriptValue* value = Find(section, key);
+    return value && value->GetKind() == KSysScriptValue::Integer ? value->GetInt() : defaultValue;
+}
+
+int32_t KSysScript::GetBlob(const char* section, const char* key, void* buffer, int32_t size) const
+{
+    const KSysScriptValue* value = Find(section, key);
+    if (!value || value->GetKind() != KSysScriptValue::Blob)
+        return 0;
+    if (size == 0)
+        return value->GetBlobLength();
+    const int32_t count = std::min(value->GetBlobLength(), std::max(size, 0));
+    if (count > 0)
+        std::memcpy(buffer, value->GetBlobData(), static_cast<size_t>(count));
+    return count;
+}
+
+void KSysScript::SetInt(const char* section, const char* key, int32_t value)
+{
+    FindOrCreate(section, key)->SetInt(value);
+}
+
+void KSysScript::SetBlob(const char* section, const char* key, const void* bytes, int32_t length)
+{
+    FindOrCreate(section, key)->SetBlob(bytes, length);
+}
+
+} // namespace Karvo

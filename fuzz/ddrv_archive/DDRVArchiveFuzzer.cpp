@@ -1,0 +1,103 @@
+// Opens arbitrary bytes as a DDRV archive, reads every member, then appends one member and checks
+// that the result opens again with that member in it.
+
+#include "Sys/KSysDDRVArchive.h"
+#include "Sys/KSysDataFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace Karvo;
+
+namespace
+{
+
+// The archive file that every input is written to, removed when the fuzzer exits.
+class Scratch
+{
+public:
+    Scratch() : m_path((std::filesystem::temp_directory_path() / "ddrv-fuzz-XXXXXX").string())
+    {
+        const int handle = ::mkstemp(m_path.data());
+        if (handle < 0)
+        {
+            std::abort();
+        }
+        ::close(handle);
+    }
+    ~Scratch() { std::remove(m_path.c_str()); }
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& ScratchFile()
+{
+    static const Scratch scratch;
+    return scratch.Path();
+}
+
+void WriteScratch(const uint8_t* data, size_t size)
+{
+    std::FILE* out = std::fopen(ScratchFile().c_str(), "wb");
+    if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0)
+    {
+        std::abort();
+    }
+}
+
+void ReadMember(KSysDDRVArchive& archive, const char* name)
+{
+    KSysDataFile file;
+    if (!archive.OpenMemberForRead(name, &file))
+    {
+        return;
+    }
+    uint8_t buffer[512];
+    const int32_t length = file.GetLength();
+    while (file.Read(buffer, sizeof(buffer)) > 0)
+    {
+    }
+    if (file.GetPosition() > length || file.Seek(-1, 2) > length || file.Seek(1, 2) != -1)
+    {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WriteScratch(data, size);
+    KSysDDRVArchive archive(20);
+    if (!archive.Open(ScratchFile().c_str(), KSysDDRVArchive::ModeWrite))
+    {
+        return 0;
+    }
+    for (uint32_t index = 0; KSysDDRVEntry* entry = archive.GetEntry(index); ++index)
+    {
+        ReadMember(archive, entry->m_name);
+    }
+
+    const uint64_t stamp = 1;
+    KSysDataFile writer;
+    if (!archive.OpenMemberForWrite("fuzz.new", &writer, &stamp))
+    {
+        std::abort();
+    }
+    writer.Write(data, uint32_t(std::min<size_t>(size, 64)));
+    archive.Close();
+    if (!archive.Open(ScratchFile().c_str(), KSysDDRVArchive::ModeWrite) ||
+        archive.FindEntry("FUZZ.NEW") == nullptr)
+    {
+        std::abort();
+    }
+    return 0;
+}

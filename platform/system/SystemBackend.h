@@ -1,0 +1,94 @@
+#pragma once
+
+// The operating-system services the engine uses, behind one interface so that tests can put a
+// recording back end in place of the real one at run time.
+//
+// Every call keeps POSIX conventions: a failing call returns -1 (or false) and leaves its reason
+// in errno. File paths given here are host paths; engine names become host paths through
+// ToHostPath (Path.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::system
+{
+
+// A re-entrant lock: the thread that holds it may enter it again.
+class Lock
+{
+public:
+    virtual ~Lock() = default;
+    virtual void Enter() = 0;
+    virtual void Leave() = 0;
+};
+
+struct CpuidRegisters
+{
+    uint32_t eax = 0;
+    uint32_t ebx = 0;
+    uint32_t ecx = 0;
+    uint32_t edx = 0;
+};
+
+struct OsRelease
+{
+    std::string name;    // "Linux"
+    std::string release; // "6.1.0-18-amd64"
+};
+
+class SystemBackend
+{
+public:
+    virtual ~SystemBackend() = default;
+
+    // File descriptors; flags and whence are the POSIX ones (O_RDONLY..., SEEK_SET...).
+    virtual int Open(const char* path, int flags, int mode) = 0;
+    virtual int64_t Read(int fd, void* buffer, size_t count) = 0;
+    virtual int64_t Write(int fd, const void* buffer, size_t count) = 0;
+    virtual int64_t Seek(int fd, int64_t offset, int whence) = 0;
+    virtual int Duplicate(int fd) = 0;
+    virtual int Truncate(int fd, int64_t length) = 0;
+    // Commits written data to the disk.
+    virtual int Commit(int fd) = 0;
+    virtual int Close(int fd) = 0;
+
+    // Names in the file system.
+    virtual int Rename(const char* from, const char* to) = 0;
+    virtual int Remove(const char* path) = 0;
+    virtual bool Exists(const char* path) = 0;
+    // True when path (links followed) is a regular file; false for a folder or anything else, and
+    // with errno set when it does not exist.
+    virtual bool IsRegularFile(const char* path) = 0;
+    virtual bool ListDirectory(const char* path, std::vector<std::string>& names) = 0;
+
+    // A 32-bit millisecond timer that wraps, and a high-resolution counter.
+    virtual uint32_t Milliseconds() = 0;
+    virtual uint64_t Counter() = 0;
+    // Counter ticks per second; 0 when there is no counter.
+    virtual uint64_t CounterFrequency() = 0;
+
+    virtual std::unique_ptr<Lock> CreateRecursiveLock() = 0;
+
+    // False when the processor has no identification instruction.
+    virtual bool Cpuid(uint32_t leaf, CpuidRegisters& registers) = 0;
+    virtual uint64_t TimestampCounter() = 0;
+    // Raises the calling thread's priority as far as the system lets it, or restores it.
+    virtual void SetTimeCritical(bool on) = 0;
+
+    virtual bool GetOsRelease(OsRelease& release) = 0;
+
+    // The debugger-output channel.
+    virtual void DebugOutput(const char* text) = 0;
+};
+
+// The back end in use: the real one unless a test installed another.
+SystemBackend& Backend();
+SystemBackend& RealBackend();
+// Installs a back end (null: the real one) and returns the one it replaces (null for the real
+// one). The caller keeps the installed object alive until it is replaced.
+SystemBackend* InstallBackend(SystemBackend* backend);
+
+} // namespace platform::system

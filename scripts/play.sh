@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the default configuration and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+daubrix_install_missing
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(daubrix_jobs)"
+
+program=build/default/game/app/DaubrixApp
+if [ -x "$program" ]; then
+  exec "$program" "$@"
+fi
+echo "Build finished. There is no program to start yet: the game itself is not built so far."
