@@ -66,11 +66,12 @@ inline const uint8_t* SkipRows(const uint8_t* src, int64_t count)
     return src;
 }
 
-inline void Literal(Cursor& at, int32_t pixels, RunOp runOp)
+// The next code's address comes from the count alone, so reading it does not wait for the call.
+inline void Literal(Cursor& at, uint32_t pixels, RunOp runOp)
 {
-    const BlitterSpan past = runOp(at.src, at.dst, pixels, at.parity);
-    at.src = past.src;
-    at.dst = past.dst;
+    const uint8_t* past = at.src + 2 * size_t{pixels};
+    at.dst = runOp(at.src, at.dst, static_cast<int32_t>(pixels), at.parity).dst;
+    at.src = past;
 }
 
 // Draws one whole row from at.src; leaves at.src just past the row's end code.
@@ -78,14 +79,15 @@ template <class Walk> inline void DrawRow(Cursor& at, RunOp runOp)
 {
     for (;;)
     {
-        const uint8_t code = *at.src++;
-        const int32_t pixels = code & kCountMask;
-        if (pixels == 0)
+        const uint32_t code = *at.src++;
+        if ((code & kCountMask) == 0)
             return;
+        // A literal's code is its count: taking it unmasked keeps the mask out of the chain
+        // from one code's load to the next code's address.
         if (code & kSkipBit)
-            Walk::Skip(at, pixels);
+            Walk::Skip(at, code & kCountMask);
         else
-            Literal(at, pixels, runOp);
+            Literal(at, code, runOp);
     }
 }
 
@@ -119,12 +121,12 @@ inline bool WindowLiteral(Cursor& at, int32_t pixels, int64_t& width, RunOp runO
 {
     if (pixels < width)
     {
-        Literal(at, pixels, runOp);
+        Literal(at, static_cast<uint32_t>(pixels), runOp);
         width -= pixels;
         return true;
     }
     const int32_t visible = static_cast<int32_t>(width);
-    Literal(at, visible, runOp);
+    Literal(at, static_cast<uint32_t>(visible), runOp);
     at.src += 2 * (pixels - visible);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "Contract.h"
 #include "Sprindle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,8 +85,10 @@ template <class F, bool Mirror> inline void PairStep(const uint8_t* s, uint8_t* 
         SPRINDLE_PAIR_STEP(11) SPRINDLE_PAIR_STEP(10) SPRINDLE_PAIR_STEP(9)  SPRINDLE_PAIR_STEP(8) \
         SPRINDLE_PAIR_STEP(7)  SPRINDLE_PAIR_STEP(6)  SPRINDLE_PAIR_STEP(5)  SPRINDLE_PAIR_STEP(4) \
         SPRINDLE_PAIR_STEP(3)  SPRINDLE_PAIR_STEP(2)  SPRINDLE_PAIR_STEP(1)                        \
-    default:                                                                                       \
+    case 0:                                                                                        \
         break;                                                                                     \
+    default:                                                                                       \
+        __builtin_unreachable();                                                                   \
     }
 // clang-format on
 
@@ -93,6 +96,12 @@ inline void ExpectRun([[maybe_unused]] const uint8_t* dst, [[maybe_unused]] int3
 {
     SPRINDLE_EXPECT(count >= 0 && count <= 127);
     SPRINDLE_EXPECT((reinterpret_cast<uintptr_t>(dst) & 1) == 0);
+}
+
+// The pairs after an odd first pixel; at most 63 within the contract.
+inline size_t PairsOf(int32_t count)
+{
+    return static_cast<uint32_t>(count) >> 1;
 }
 
 // Groups 0 and 1: source pixel i to P + i.
@@ -105,10 +114,10 @@ template <class F> BlitterSpan NormalRun(const uint8_t* src, uint8_t* dst, int32
         src += 2;
         dst += 2;
     }
-    const int32_t pairs = count >> 1;
+    const size_t pairs = PairsOf(count);
     const uint8_t* sEnd = src + 4 * pairs;
     uint8_t* dEnd = dst + 4 * pairs;
-    auto step = [sEnd, dEnd](int k) { PairStep<F, false>(sEnd - 4 * k, dEnd - 4 * k); };
+    auto step = [sEnd, dEnd](size_t k) { PairStep<F, false>(sEnd - 4 * k, dEnd - 4 * k); };
     SPRINDLE_PAIR_STEPS(pairs)
     return {sEnd, dEnd};
 }
@@ -124,10 +133,10 @@ BlitterSpan MirroredRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t
         PixelStep<F>(src, dst);
         src += 2;
     }
-    const int32_t pairs = count >> 1;
+    const size_t pairs = PairsOf(count);
     const uint8_t* sEnd = src + 4 * pairs;
     uint8_t* dEnd = dst - 4 * pairs;
-    auto step = [sEnd, dEnd](int k) { PairStep<F, true>(sEnd - 4 * k, dEnd + 4 * (k - 1)); };
+    auto step = [sEnd, dEnd](size_t k) { PairStep<F, true>(sEnd - 4 * k, dEnd + 4 * (k - 1)); };
     SPRINDLE_PAIR_STEPS(pairs)
     return {sEnd, dEnd};
 }
@@ -151,11 +160,11 @@ BlitterSpan HalfRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t* pa
         parity ^= 1;
         src += 2;
     }
-    const int32_t pairs = count >> 1;
+    const size_t pairs = PairsOf(count);
     const uint8_t* sEnd = src + 4 * pairs;
     const uint8_t* lastDrawn = sEnd - (parity ? 4 : 2);
-    uint8_t* dEnd = dst + kStep * pairs;
-    auto step = [lastDrawn, dEnd](int k)
+    uint8_t* dEnd = dst + kStep * static_cast<ptrdiff_t>(pairs);
+    auto step = [lastDrawn, dEnd](ptrdiff_t k)
     { PixelStep<F>(lastDrawn - 4 * (k - 1), Mirror ? dEnd - 2 + 2 * k : dEnd - 2 * k); };
     SPRINDLE_PAIR_STEPS(pairs)
     *parityInOut = parity;

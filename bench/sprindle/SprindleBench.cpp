@@ -1,6 +1,8 @@
 // Speed of the Sprindle decoders and run operations on a 64x64 sprite about half transparent,
 // beside SDL2's run-length blit of the same pixels and a memcpy of the frame's bytes. At exit the
-// ratios are printed: the goals are copy faster than SDL and the frame within 2x of memcpy.
+// ratios are printed: the goals are copy faster than SDL and the frame within 2x of memcpy. The
+// ratios come from pairs run in turn, batch by batch, so that the load of a shared machine falls on
+// both sides of a ratio alike.
 #include "Sprindle.h"
 
 #include <SDL.h>
@@ -98,34 +100,6 @@ const std::vector<Placement>& FramePlacements()
     return placements;
 }
 
-std::map<std::string, double>& SecondsPerIteration()
-{
-    static std::map<std::string, double> times;
-    return times;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Times the benchmark loop itself in CPU time, so that the ratios compare runs of this same
-// process and hold up on a busy machine.
-template <class Body> void TimedLoop(benchmark::State& state, const std::string& name, Body body)
-{
-    const double start = ThreadCpuSeconds();
-    for (auto _ : state)
-    {
-        body();
-        benchmark::ClobberMemory();
-    }
-    const double elapsed = ThreadCpuSeconds() - start;
-    if (state.iterations() > 0)
-        SecondsPerIteration()[name] = elapsed / static_cast<double>(state.iterations());
-}
-
 RunOp Op565(int group, int op)
 {
     return GetBlittersTable()[group * SPRINDLE_OPS_PER_GROUP + op];
@@ -163,21 +137,34 @@ std::vector<uint8_t>& Frame()
     return frame;
 }
 
-void BM_Sprite(benchmark::State& state, Variant variant, int op, const std::string& name)
+uint8_t* FrameAt(int x, int y)
 {
-    uint8_t* at = Frame().data() + 100 * kFramePitch + 200 * 2;
-    TimedLoop(state, name, [&] { DrawSprite(variant, op, at); });
+    return Frame().data() + y * kFramePitch + x * 2;
 }
 
-void BM_SprindleFrame(benchmark::State& state)
+void SprindleSprite()
 {
-    TimedLoop(state, "frame copy",
-              [&]
-              {
-                  for (const Placement& p : FramePlacements())
-                      DrawSprite(Variant::Plain, SPRINDLE_OP_COPY,
-                                 Frame().data() + p.y * kFramePitch + p.x * 2);
-              });
+    DrawSprite(Variant::Plain, SPRINDLE_OP_COPY, FrameAt(200, 100));
+}
+
+void SprindleFrame()
+{
+    for (const Placement& p : FramePlacements())
+        DrawSprite(Variant::Plain, SPRINDLE_OP_COPY, FrameAt(p.x, p.y));
+}
+
+// A run operation that draws nothing: the frame with it costs the row walk and the table calls
+// alone, the floor under every operation.
+BlitterSpan PassRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t*)
+{
+    return {src + 2 * count, dst + 2 * count};
+}
+
+void SprindleFrameWalk()
+{
+    for (const Placement& p : FramePlacements())
+        DecodeByteBlit16(Sprite().rows.data(), FrameAt(p.x, p.y), kSpriteSize, kFramePitch,
+                         &PassRun);
 }
 
 // SDL's run-length blit of the same sprite: colour key plus SDL_RLEACCEL into a 5-6-5 surface.
@@ -204,6 +191,7 @@ struct SdlSurfaces
         SDL_FreeSurface(sprite);
         SDL_FreeSurface(frame);
     }
+    bool Ready() const { return sprite && frame; }
     SDL_Surface* sprite = nullptr;
     SDL_Surface* frame = nullptr;
 };
@@ -214,58 +202,119 @@ SdlSurfaces& Sdl()
     return surfaces;
 }
 
-void BM_SdlSprite(benchmark::State& state)
+void SdlSprite()
 {
-    if (!Sdl().sprite || !Sdl().frame)
-    {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    TimedLoop(state, "SDL sprite",
-              [&]
-              {
-                  SDL_Rect at{200, 100, kSpriteSize, kSpriteSize};
-                  SDL_BlitSurface(Sdl().sprite, nullptr, Sdl().frame, &at);
-              });
+    SDL_Rect at{200, 100, kSpriteSize, kSpriteSize};
+    SDL_BlitSurface(Sdl().sprite, nullptr, Sdl().frame, &at);
 }
 
-void BM_SdlFrame(benchmark::State& state)
+void SdlFrame()
 {
-    if (!Sdl().sprite || !Sdl().frame)
+    for (const Placement& p : FramePlacements())
     {
-        state.SkipWithError(SDL_GetError());
-        return;
+        SDL_Rect at{p.x, p.y, kSpriteSize, kSpriteSize};
+        SDL_BlitSurface(Sdl().sprite, nullptr, Sdl().frame, &at);
     }
-    TimedLoop(state, "SDL frame",
-              [&]
-              {
-                  for (const Placement& p : FramePlacements())
-                  {
-                      SDL_Rect at{p.x, p.y, kSpriteSize, kSpriteSize};
-                      SDL_BlitSurface(Sdl().sprite, nullptr, Sdl().frame, &at);
-                  }
-              });
 }
 
-void BM_MemcpyFrame(benchmark::State& state)
+void MemcpyFrame()
 {
     static const std::vector<uint8_t> source(kFramePitch * kFrameHeight, 0x33);
-    TimedLoop(state, "memcpy frame",
-              [&] { std::memcpy(Frame().data(), source.data(), source.size()); });
+    std::memcpy(Frame().data(), source.data(), source.size());
 }
 
 // The pixels the frame's sprites draw, copied as one block.
-void BM_MemcpyDrawnBytes(benchmark::State& state)
+void MemcpyDrawnBytes()
 {
-    size_t drawn = 0;
-    for (uint16_t pixel : Sprite().picture)
-        drawn += pixel != kColourKey ? 2 : 0;
-    const size_t bytes = drawn * kSpritesPerFrame;
-    static std::vector<uint8_t> source, target;
-    source.assign(bytes, 0x33);
-    target.assign(bytes, 0);
-    TimedLoop(state, "memcpy drawn bytes",
-              [&] { std::memcpy(target.data(), source.data(), bytes); });
+    static const size_t bytes = []
+    {
+        size_t drawn = 0;
+        for (uint16_t pixel : Sprite().picture)
+            drawn += pixel != kColourKey ? 2 : 0;
+        return drawn * kSpritesPerFrame;
+    }();
+    static const std::vector<uint8_t> source(bytes, 0x33);
+    static std::vector<uint8_t> target(bytes, 0);
+    std::memcpy(target.data(), source.data(), bytes);
+}
+
+bool NeedsSdl(void (*body)())
+{
+    return body == &SdlSprite || body == &SdlFrame;
+}
+
+void BM_Body(benchmark::State& state, void (*body)())
+{
+    if (NeedsSdl(body) && !Sdl().Ready())
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (auto _ : state)
+    {
+        body();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Sprite(benchmark::State& state, Variant variant, int op)
+{
+    for (auto _ : state)
+    {
+        DrawSprite(variant, op, FrameAt(200, 100));
+        benchmark::ClobberMemory();
+    }
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Batches keep the clock's own cost out of the short bodies.
+double TimeBatch(void (*body)(), int batch)
+{
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < batch; ++i)
+    {
+        body();
+        benchmark::ClobberMemory();
+    }
+    return ThreadCpuSeconds() - start;
+}
+
+// Seconds per call of each side of a ratio, measured in turn.
+struct Pair
+{
+    double ours = 0;
+    double theirs = 0;
+};
+
+std::map<std::string, Pair>& Pairs()
+{
+    static std::map<std::string, Pair> pairs;
+    return pairs;
+}
+
+void BM_Pair(benchmark::State& state, const std::string& name, void (*ours)(), void (*theirs)(),
+             int batch)
+{
+    if ((NeedsSdl(ours) || NeedsSdl(theirs)) && !Sdl().Ready())
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Pair sum;
+    for (auto _ : state)
+    {
+        sum.ours += TimeBatch(ours, batch);
+        sum.theirs += TimeBatch(theirs, batch);
+    }
+    const double calls = static_cast<double>(state.iterations()) * batch;
+    if (calls > 0)
+        Pairs()[name] = {sum.ours / calls, sum.theirs / calls};
 }
 
 struct NamedOp
@@ -282,27 +331,69 @@ constexpr NamedOp kOps[] = {{"copy", SPRINDLE_OP_COPY},
 constexpr std::pair<Variant, const char*> kVariants[] = {
     {Variant::Plain, "plain"}, {Variant::Clipped, "clipped"}, {Variant::Half, "half"}};
 
-void PrintRatio(const char* what, const std::string& ours, const std::string& theirs,
-                const char* goal)
+struct NamedPair
 {
-    const auto& times = SecondsPerIteration();
-    if (!times.count(ours) || !times.count(theirs))
+    const char* name;
+    void (*ours)();
+    void (*theirs)();
+    int batch;
+    const char* goal;
+};
+
+const NamedPair kPairs[] = {
+    {"sprite copy / SDL RLE blit", &SprindleSprite, &SdlSprite, 64, "< 1"},
+    {"frame of 300 sprites / SDL RLE blit", &SprindleFrame, &SdlFrame, 1, "< 1"},
+    {"frame of 300 sprites / memcpy frame", &SprindleFrame, &MemcpyFrame, 1, "< 2"},
+    {"frame of 300 sprites / memcpy drawn", &SprindleFrame, &MemcpyDrawnBytes, 1, "for scale"},
+    {"frame walk only / memcpy frame", &SprindleFrameWalk, &MemcpyFrame, 1,
+     "none: the floor under it"},
+};
+
+int LiteralRunsPerSprite()
+{
+    const std::vector<uint8_t>& rows = Sprite().rows;
+    int runs = 0;
+    for (size_t at = 0; at < rows.size(); ++at)
+    {
+        const int pixels = rows[at] & 0x7F;
+        if (pixels != 0 && !(rows[at] & 0x80))
+        {
+            ++runs;
+            at += 2 * static_cast<size_t>(pixels);
+        }
+    }
+    return runs;
+}
+
+// The frame's cost is set by its number of runs more than by its bytes: one table call per run.
+void PrintFrameCostPerRun()
+{
+    const auto& pairs = Pairs();
+    const auto frame = pairs.find(kPairs[2].name);
+    const auto walk = pairs.find(kPairs[4].name);
+    if (frame == pairs.end() || walk == pairs.end())
         return;
-    std::printf("%-36s %6.2f  (goal: %s)\n", what, times.at(ours) / times.at(theirs), goal);
+    const int runs = LiteralRunsPerSprite() * kSpritesPerFrame;
+    std::printf("frame: %d literal runs, %.2f ns per run (walk only %.2f)\n", runs,
+                frame->second.ours * 1e9 / runs, walk->second.ours * 1e9 / runs);
 }
 
 // Prints the ratios once every benchmark has run.
 struct RatioReport
 {
-    RatioReport() { SecondsPerIteration(); } // the times must outlive this report
+    RatioReport() { Pairs(); } // the times must outlive this report
     ~RatioReport()
     {
         std::printf("\nSprindle over the others (time ratio, lower is faster):\n");
-        PrintRatio("sprite copy / SDL RLE blit", "sprite copy plain", "SDL sprite", "< 1");
-        PrintRatio("frame of 300 sprites / SDL RLE blit", "frame copy", "SDL frame", "< 1");
-        PrintRatio("frame of 300 sprites / memcpy frame", "frame copy", "memcpy frame", "< 2");
-        PrintRatio("frame of 300 sprites / memcpy drawn", "frame copy", "memcpy drawn bytes",
-                   "for scale");
+        for (const NamedPair& pair : kPairs)
+        {
+            const auto found = Pairs().find(pair.name);
+            if (found == Pairs().end() || found->second.theirs <= 0)
+                continue;
+            std::printf("%-36s %6.2f  (goal: %s)\n", pair.name,
+                        found->second.ours / found->second.theirs, pair.goal);
+        }
+        PrintFrameCostPerRun();
         std::fflush(stdout);
     }
 } g_ratioReport;
@@ -313,16 +404,19 @@ int RegisterBenchmarks()
     {
         for (const NamedOp& op : kOps)
         {
-            const std::string name = std::string("sprite ") + op.name + " " + variantName;
-            benchmark::RegisterBenchmark(("Sprindle/" + name).c_str(), BM_Sprite, variant, op.op,
-                                         name);
+            const std::string name = std::string("Sprindle/sprite ") + op.name + " " + variantName;
+            benchmark::RegisterBenchmark(name.c_str(), BM_Sprite, variant, op.op);
         }
     }
-    benchmark::RegisterBenchmark("SDL/sprite", BM_SdlSprite);
-    benchmark::RegisterBenchmark("Sprindle/frame copy", BM_SprindleFrame);
-    benchmark::RegisterBenchmark("SDL/frame", BM_SdlFrame);
-    benchmark::RegisterBenchmark("memcpy/frame", BM_MemcpyFrame);
-    benchmark::RegisterBenchmark("memcpy/drawn bytes", BM_MemcpyDrawnBytes);
+    benchmark::RegisterBenchmark("SDL/sprite", BM_Body, &SdlSprite);
+    benchmark::RegisterBenchmark("Sprindle/frame copy", BM_Body, &SprindleFrame);
+    benchmark::RegisterBenchmark("Sprindle/frame walk only", BM_Body, &SprindleFrameWalk);
+    benchmark::RegisterBenchmark("SDL/frame", BM_Body, &SdlFrame);
+    benchmark::RegisterBenchmark("memcpy/frame", BM_Body, &MemcpyFrame);
+    benchmark::RegisterBenchmark("memcpy/drawn bytes", BM_Body, &MemcpyDrawnBytes);
+    for (const NamedPair& pair : kPairs)
+        benchmark::RegisterBenchmark((std::string("Pair/") + pair.name).c_str(), BM_Pair,
+                                     std::string(pair.name), pair.ours, pair.theirs, pair.batch);
     return 0;
 }
 

@@ -4,27 +4,22 @@
 #include "Gfx/KGfxImage.h"
 #include "Sys/KSysMemFile.h"
 
-#include "../kimg_reader/ImageFuzzDraw.h"
+#include "../kimg_reader/ImageFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 using namespace Karvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    KSysMemFile file(0);
-    file.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
     KGfxImage image;
-    if (KGfxImage::ReadBMP(&image, &file) != 0)
+    if (!ReadAndDrawEverywhere(data, size, image, KGfxImage::ReadBMP))
     {
         return 0;
     }
-    DrawEverywhere(image);
     KSysMemFile copy(4096);
     KGfxImage::WriteBMP(&image, &copy);
     copy.Seek(0, 0);

@@ -6,11 +6,10 @@
 #include "Gfx/KGfxImageTE.h"
 #include "Sys/KSysMemFile.h"
 
-#include "ImageFuzzDraw.h"
+#include "ImageFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 using namespace Karvo;
 
@@ -19,11 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool registered = KGfxImage::RegisterClass(KSYS_CLASS(KGfxImageTE)) &&
                                    KGfxImage::RegisterClass(KSYS_CLASS(KGfxImageAlphaTE));
     (void)registered;
-    std::vector<uint8_t> bytes(data, data + size);
-    KSysMemFile file(0);
-    file.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    FuzzInputFile file(data, size);
     KGfxImage* image = nullptr;
-    if (KGfxImage::Load(&file, image, 2) != 0)
+    if (KGfxImage::Load(file.get(), image, 2) != 0)
     {
         return 0;
     }

@@ -157,7 +157,7 @@ TEST(GfxImagesAlpha, EncodeMakesRunRowsAndRefusesOthers)
     EXPECT_TRUE(palette.GetHeader().IsPlain());
 }
 
-TEST(GfxImagesAlpha, BlendValuesOfThePart)
+TEST(GfxImagesAlpha, BlendValuesAtTheChannelExtremes)
 {
     struct Case
     {
@@ -268,6 +268,37 @@ TEST(GfxImagesAlpha, ConversionKeepsWeightBytes)
     EXPECT_EQ(image->GetPixels()[3], 0xFF);
     EXPECT_EQ(image->GetPixels()[4], 0x7F);
     EXPECT_EQ(image->GetPixels()[2], 8);
+}
+
+TEST(GfxImagesAlpha, SwapByteOrderReversesSixteenAndThirtyTwoBitPixelsOnly)
+{
+    struct Case
+    {
+        uint16_t pixelFormat;
+        Bytes pixel;
+        Bytes swapped;
+    };
+    const Case cases[] = {{KGfxPixelFormat565, {0x12, 0x34}, {0x34, 0x12}},
+                          {KGfxPixelFormatRGB24, {1, 2, 3}, {1, 2, 3}},
+                          {KGfxPixelFormatARGB32, {1, 2, 3, 4}, {4, 3, 2, 1}}};
+    for (const Case& c : cases)
+    {
+        Bytes rows = {0x85, 0x01, 5};
+        Append(rows, c.pixel);
+        rows.push_back(0x80);
+        KGfxImageHeader header = RunHeader(6, 1, c.pixelFormat, static_cast<uint32_t>(rows.size()));
+        header.flags |= KGfxImageHeader::FlagByteSwapped;
+        KGfxImageAlphaTE image;
+        ASSERT_TRUE(image.Create(header, nullptr, false, nullptr, false));
+        FillRows(image, rows);
+        image.SwapByteOrder();
+        Bytes expected = {0x85, 0x01, 5};
+        Append(expected, c.swapped);
+        expected.push_back(0x80);
+        EXPECT_EQ(Bytes(image.GetPixels(), image.GetPixels() + rows.size()), expected)
+            << c.pixelFormat;
+        EXPECT_EQ(image.GetHeader().flags, KGfxImageHeader::FlagRunEncoded) << c.pixelFormat;
+    }
 }
 
 TEST(GfxImagesAlpha, ClippedDrawBlendsOnlyTheVisiblePartOfARun)

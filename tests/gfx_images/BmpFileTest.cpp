@@ -259,6 +259,38 @@ TEST(GfxImagesBmp, RoundTripsKeepPixelsAndFormats)
     }
 }
 
+TEST(GfxImagesBmp, WriterStoresRowsAtTheFilePitchBottomFirst)
+{
+    // Rows of 16 bytes, as a surface copy may have, are written as the file's rows of 8.
+    KGfxImageHeader header = PlainHeader(3, 2, KGfxPixelFormat565);
+    header.pitch = 16;
+    KGfxImage image;
+    ASSERT_TRUE(image.Create(header, nullptr, false, nullptr, false));
+    for (uint32_t i = 0; i < 32; ++i)
+    {
+        image.GetPixels()[i] = static_cast<uint8_t>(i);
+    }
+    const Bytes file = Written(image);
+    ASSERT_EQ(file.size(), 66u + 16u);
+    EXPECT_EQ(Get32(file.data() + 34), 16u);
+    const Bytes expected = {16, 17, 18, 19, 20, 21, 22, 23, 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(Bytes(file.begin() + 66, file.end()), expected);
+    EXPECT_EQ(image.GetPixels()[0], 0); // the image's rows stay in place
+}
+
+TEST(GfxImagesBmp, IndexImageWithoutAPaletteGetsBlackEntries)
+{
+    auto image = PlainImage(4, 1, KGfxPixelFormatIndex8);
+    const Bytes file = Written(*image);
+    ASSERT_EQ(file.size(), 1078u + 4u);
+    EXPECT_EQ(Get32(file.data() + 10), 1078u);
+    EXPECT_EQ(Get32(file.data() + 46), 0u); // colours used 0: a reader takes 256
+    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 1078), Bytes(1024, 0));
+    KGfxImage back;
+    ASSERT_EQ(ReadBmp(file, back), 0);
+    EXPECT_EQ(ImageBytes(back), ImageBytes(*image));
+}
+
 TEST(GfxImagesBmp, WriterLeavesTheImageAsItWas)
 {
     for (uint16_t id : {KGfxPixelFormatBGR24, KGfxPixelFormatABGR32, KGfxPixelFormatRGBA32})

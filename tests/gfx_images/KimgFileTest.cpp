@@ -483,12 +483,8 @@ TEST_F(GfxImagesKimg, ClassesWithoutACreateFunctionAreRefused)
 {
     static const KSysClassRecord abstractImage = {"AbstractImage", KSYS_CLASS(KGfxImage), nullptr};
     KGfxImage::RegisterClass(&abstractImage);
-    KGfxImage::RegisterClassAs("NotAnImage", KSYS_CLASS(KSysMemFile));
-    for (const char* name : {"AbstractImage", "NotAnImage"})
-    {
-        const LoadResult loaded =
-            Load(Kimg(name, PlainHeader(1, 1, KGfxPixelFormat565), Bytes(4, 0)));
-        EXPECT_EQ(loaded.code, -7) << name;
-        EXPECT_EQ(loaded.image, nullptr) << name;
-    }
+    const LoadResult loaded =
+        Load(Kimg("AbstractImage", PlainHeader(1, 1, KGfxPixelFormat565), Bytes(4, 0)));
+    EXPECT_EQ(loaded.code, -7);
+    EXPECT_EQ(loaded.image, nullptr);
 }

@@ -37,6 +37,23 @@ std::unique_ptr<KGfxImage> MakePlain(uint16_t width, uint16_t height, uint16_t p
     return MakePlain(PlainHeader(width, height, pixelFormat), value);
 }
 
+// A key and two pixels of one format: the first matches the key, the second does not.
+struct KeyCase
+{
+    uint16_t pixelFormat;
+    uint32_t key;
+    uint32_t matching;
+    uint32_t other;
+};
+
+// The two pixels of c side by side in a 2 x 1 image.
+std::unique_ptr<KGfxImage> MakeKeyPair(const KeyCase& c, uint32_t colourKey)
+{
+    KGfxImageHeader header = PlainHeader(2, 1, c.pixelFormat);
+    header.colourKey = colourKey;
+    return MakePlain(header, [&](uint32_t x, uint32_t) { return x == 0 ? c.matching : c.other; });
+}
+
 uint32_t PixelOf(const KGfxImage& image, uint32_t x, uint32_t y)
 {
     uint32_t pixel = 0;
@@ -113,26 +130,16 @@ TEST(GfxImagesPlain, TransparencyLooksAtTheStoredPixelUnderTheOffsets)
 
 TEST(GfxImagesPlain, TransparencyComparesTheKeyByDepth)
 {
-    struct Case
-    {
-        uint16_t pixelFormat;
-        uint32_t colourKey;
-        uint32_t keyPixel;
-        uint32_t otherPixel;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {KGfxPixelFormatIndex8, 7, 7, 8},
         {KGfxPixelFormat555, 0x0000FF, 0x7C00, 0x7C01},
         {KGfxPixelFormatRGB24, 0x302010, 0x102030, 0x102031},
         {KGfxPixelFormatBGR24, 0x302010, 0x302010, 0x302011},
         {KGfxPixelFormatARGB32, 0x302010, 0x00102030, 0x01102030}, // alpha bits never match
     };
-    for (const Case& c : cases)
+    for (const KeyCase& c : cases)
     {
-        KGfxImageHeader header = PlainHeader(2, 1, c.pixelFormat);
-        header.colourKey = c.colourKey;
-        auto image = MakePlain(header, [&](uint32_t x, uint32_t)
-                               { return x == 0 ? c.keyPixel : c.otherPixel; });
+        auto image = MakeKeyPair(c, c.key);
         EXPECT_TRUE(image->IsTransparentAt(0, 0)) << c.pixelFormat;
         EXPECT_FALSE(image->IsTransparentAt(1, 0)) << c.pixelFormat;
     }
@@ -229,24 +236,16 @@ TEST(GfxImagesPlain, DrawCopiesTheClippedPixels)
 
 TEST(GfxImagesPlain, KeyedDrawSkipsKeyPixelsByDepth)
 {
-    struct Case
-    {
-        uint16_t pixelFormat;
-        uint32_t key;
-        uint32_t skipped;
-        uint32_t kept;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {KGfxPixelFormatIndex8, 0x80000005, 0x05, 0x06},
         {KGfxPixelFormat565, 0x8000F81F, 0xF81F, 0xF81E},
         {KGfxPixelFormatRGB24, 0x80123456, 0x123456, 0x123457},
         {KGfxPixelFormatARGB32, 0x80000000, 0x00000000, 0x01000000}, // whole 32-bit value
     };
-    for (const Case& c : cases)
+    for (const KeyCase& c : cases)
     {
         auto surface = MakeSurface(4, 1, c.pixelFormat, 0x77);
-        auto image = MakePlain(2, 1, c.pixelFormat,
-                               [&](uint32_t x, uint32_t) { return x == 0 ? c.skipped : c.kept; });
+        auto image = MakeKeyPair(c, 0);
         image->Draw(surface.get(), 0, 0, -1, -1, 0, 0, c.key & 0xFF000000, c.key);
         const uint32_t bytes = image->GetBytesPerPixel();
         uint32_t first = 0;
@@ -255,12 +254,12 @@ TEST(GfxImagesPlain, KeyedDrawSkipsKeyPixelsByDepth)
         std::memcpy(&second, surface->GetDesc().GetPixels() + bytes, bytes);
         const uint32_t untouched = 0x77777777u >> (32 - 8 * bytes);
         EXPECT_EQ(first, untouched) << c.pixelFormat;
-        EXPECT_EQ(second, c.kept) << c.pixelFormat;
+        EXPECT_EQ(second, c.other) << c.pixelFormat;
 
         // Without bit 31 the same key is a plain copy.
         image->Draw(surface.get(), 0, 0, -1, -1, 0, 0, 0, c.key & 0xFFFFFF);
         std::memcpy(&first, surface->GetDesc().GetPixels(), bytes);
-        EXPECT_EQ(first, c.skipped) << c.pixelFormat;
+        EXPECT_EQ(first, c.matching) << c.pixelFormat;
     }
 }
 

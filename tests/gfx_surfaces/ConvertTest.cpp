@@ -146,8 +146,11 @@ TEST(ConvertByTable, ModesPickTheLowBytesOfEachEntry)
     EXPECT_EQ(out8[1], 55);
 
     uint8_t untouched[2] = {9, 9};
-    KGfxConvertByTable(format, untouched, 2, 2, 1, indices, 2, entries, 5);
-    EXPECT_EQ(untouched[0], 9);
+    for (const int32_t mode : {5, -1})
+    {
+        KGfxConvertByTable(format, untouched, 2, 2, 1, indices, 2, entries, mode);
+        EXPECT_EQ(untouched[0], 9) << mode;
+    }
 }
 
 TEST(ConvertByTable, RowsAdvanceByTheirOwnPitches)

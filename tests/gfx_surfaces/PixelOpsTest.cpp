@@ -182,7 +182,8 @@ TEST(PixelOps, SixteenBitFillsStorePairsOfTheFillValue)
     const uint32_t colour = 0xABCD1234;
     const uint32_t low = 0x1234;
     const uint32_t high = ((colour << 16) | colour) >> 16;
-    for (const int32_t width : {5, 8, 9, 10})
+    // The widest rows go through the string stores.
+    for (const int32_t width : {5, 8, 9, 10, 601, 1024})
     {
         for (const int32_t pitch : {width * 2, width * 2 + 6})
         {
@@ -293,13 +294,14 @@ TEST(PixelOps, GetPixelReadsLittleEndianBytes)
     EXPECT_EQ(surface.Pixel(1, 0), 0x332211u);
 }
 
-// Copies a patterned source onto a patterned destination, plain and keyed.
-void CheckBlt(const DepthCase& depth, bool keyed, uint32_t key, int32_t misalign)
+// Copies columns 2 to 2 + width - 1 of rows 1..4 of a patterned source onto a patterned
+// destination at (1, 0), plain and keyed.
+void CheckBlt(const DepthCase& depth, bool keyed, uint32_t key, int32_t misalign, int32_t width)
 {
-    constexpr int32_t kWidth = 21;
+    const int32_t surfaceWidth = width + 4;
     constexpr int32_t kHeight = 6;
-    CanarySurface source(kWidth, kHeight, depth.formatId, misalign);
-    CanarySurface target(kWidth, kHeight, depth.formatId, 1 - misalign);
+    CanarySurface source(surfaceWidth, kHeight, depth.formatId, misalign);
+    CanarySurface target(surfaceWidth, kHeight, depth.formatId, 1 - misalign);
     const auto sourcePixel = [&](int32_t x, int32_t y)
     {
         // Every third pixel is the key colour.
@@ -307,15 +309,14 @@ void CheckBlt(const DepthCase& depth, bool keyed, uint32_t key, int32_t misalign
     };
     for (int32_t y = 0; y < kHeight; ++y)
     {
-        for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t x = 0; x < surfaceWidth; ++x)
         {
             StorePixel(source.Surface(), x, y, sourcePixel(x, y));
             StorePixel(target.Surface(), x, y, ~Pattern(depth, x, y) & depth.pixelMask);
         }
     }
-    // Source columns 2..18 of rows 1..4 to (1, 0).
     const uint32_t bltKey = keyed ? (key | KGfxBltKeyed) : key;
-    target->Ops().Blt(&target.Surface(), 1, 0, &source.Surface(), 2, 1, 17, 4, bltKey);
+    target->Ops().Blt(&target.Surface(), 1, 0, &source.Surface(), 2, 1, width, 4, bltKey);
     const auto skipped = [&](uint32_t value)
     {
         if (!keyed)
@@ -325,16 +326,17 @@ void CheckBlt(const DepthCase& depth, bool keyed, uint32_t key, int32_t misalign
         return value == (key & depth.pixelMask);
     };
     ExpectPixels(
-        target, kWidth, kHeight,
+        target, surfaceWidth, kHeight,
         [&](int32_t x, int32_t y)
         {
             const uint32_t old = ~Pattern(depth, x, y) & depth.pixelMask;
-            if (x < 1 || x >= 18 || y >= 4)
+            if (x < 1 || x >= 1 + width || y >= 4)
                 return old;
             const uint32_t value = sourcePixel(x + 1, y + 1);
             return skipped(value) ? old : value;
         },
-        Name(depth) + (keyed ? " keyed" : " plain") + " misalign " + std::to_string(misalign));
+        Name(depth) + (keyed ? " keyed" : " plain") + " misalign " + std::to_string(misalign) +
+            " width " + std::to_string(width));
 }
 
 TEST(PixelOps, BltCopiesRowsPlainAndKeyedAtEveryDepth)
@@ -343,9 +345,13 @@ TEST(PixelOps, BltCopiesRowsPlainAndKeyedAtEveryDepth)
     {
         for (int32_t misalign = 0; misalign < 2; ++misalign)
         {
-            CheckBlt(depth, false, 0x00C0FFEE, misalign);
-            CheckBlt(depth, true, 0x00C0FFEE, misalign);
-            CheckBlt(depth, true, 0, misalign);
+            // Widths ending in each part of the wide loops: blocks of 16, of 8, single pixels.
+            for (const int32_t width : {1, 7, 8, 16, 17, 27, 40})
+            {
+                CheckBlt(depth, false, 0x00C0FFEE, misalign, width);
+                CheckBlt(depth, true, 0x00C0FFEE, misalign, width);
+                CheckBlt(depth, true, 0, misalign, width);
+            }
         }
     }
 }

@@ -79,16 +79,9 @@ std::vector<DecodeCase> AllDecoders()
     {
         for (int variant = 0; variant < 4; ++variant)
         {
-            DecodeCase c;
-            c.form = static_cast<Form>(form);
-            c.clipped = variant & 1;
-            c.sheared = variant & 2;
-            c.rows = 4;
-            c.clipLeft = 3;
-            c.clipWidth = 5;
-            c.srcRowsPerRow = 3;
-            c.shear = 1;
-            cases.push_back(c);
+            // 4 rows, clip 3 + 5, 3 source rows per row, shear 1
+            cases.push_back(
+                {static_cast<Form>(form), (variant & 1) != 0, (variant & 2) != 0, 4, 3, 5, 3, 1});
         }
     }
     return cases;

@@ -23,17 +23,9 @@ TEST(SprindleThreads, ConcurrentDrawsMatchSingleDraws)
     std::vector<DecodeCase> cases;
     for (int t = 0; t < kThreads; ++t)
     {
-        DecodeCase c;
-        c.form = static_cast<Form>(t);
-        c.clipped = t % 2 == 1;
-        c.sheared = t >= 2;
-        c.rows = 8;
-        c.clipLeft = 3;
-        c.clipWidth = 50;
-        c.srcRowsPerRow = 2;
-        c.shear = 1;
-        cases.push_back(c);
-        sprites.push_back(RandomSprite(random, RowsRead(c), 80));
+        // 8 rows, clip 3 + 50, 2 source rows per row, shear 1
+        cases.push_back({static_cast<Form>(t), t % 2 == 1, t >= 2, 8, 3, 50, 2, 1});
+        sprites.push_back(RandomSprite(random, RowsRead(cases.back()), 80));
     }
     Library(); // load before the threads start
     std::vector<Canvas> alone;

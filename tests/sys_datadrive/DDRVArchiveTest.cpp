@@ -514,16 +514,7 @@ TEST_F(DDRVArchiveFaultTest, FailedMemberWriteThrowsDiskFull)
     KSysDataFile file;
     ASSERT_TRUE(archive.OpenMemberForWrite("a.txt", &file, nullptr));
     m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
-    try
-    {
-        file.Write("abc", 3);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (KSysFileException* exception)
-    {
-        EXPECT_EQ(exception->GetCause(), KSysFileException::DiskFull);
-        exception->Delete();
-    }
+    EXPECT_EQ(ThrownFileCause([&] { file.Write("abc", 3); }), KSysFileException::DiskFull);
     m_backend.ClearFailures();
     EXPECT_TRUE(archive.Close());
 }
@@ -537,19 +528,7 @@ TEST_F(DDRVArchiveFaultTest, FailedDirectoryWriteThrowsAndStillCloses)
     ASSERT_TRUE(archive.OpenMemberForWrite("a.txt", &file, nullptr));
     file.Write("abc", 3);
     m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
-    EXPECT_THROW(
-        {
-            try
-            {
-                archive.Close();
-            }
-            catch (KSysFileException* exception)
-            {
-                exception->Delete();
-                throw std::runtime_error("directory write failed");
-            }
-        },
-        std::runtime_error);
+    EXPECT_EQ(ThrownFileCause([&] { archive.Close(); }), KSysFileException::DiskFull);
     m_backend.ClearFailures();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(archive.GetOpenMemberCount(), 0);

@@ -347,17 +347,9 @@ TEST_F(DataDriveFiles, ClosedFileThrowsInvalidFile)
     };
     for (const auto& operation : operations)
     {
-        try
-        {
-            operation();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (KSysFileException* exception)
-        {
-            EXPECT_EQ(exception->GetCause(), KSysFileException::InvalidFile);
-            EXPECT_TRUE(exception->GetFileName().IsEmpty());
-            exception->Delete();
-        }
+        std::string name = "unset";
+        EXPECT_EQ(ThrownFileCause(operation, &name), KSysFileException::InvalidFile);
+        EXPECT_EQ(name, "");
     }
     file.Close();
     file.Abort();

@@ -13,6 +13,7 @@
 using namespace Karvo;
 using ScriptTest::Contents;
 using ScriptTest::InputFile;
+using ScriptTest::TextTokenizer;
 
 namespace
 {
@@ -228,9 +229,7 @@ std::string WriteText(const KSysKeyList& list, int indent, const KSysKeyIdMap* n
 
 bool ReadText(KSysKeyList& list, const std::string& text, const KSysKeyNameMap* names)
 {
-    InputFile file(text);
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer(text);
     return list.ReadText(tokenizer, names);
 }
 

@@ -134,6 +134,32 @@ TEST(SysScriptParser, LoadIntoAnotherTable)
     EXPECT_EQ(DescribeChildren(script.GetRoot()), "S={A=1}, D=1");
 }
 
+// The target is T.S: a define that replaces T frees the target while the file is read, and then
+// the entries go nowhere; a plain entry named T leaves the target alone.
+TEST(SysScriptParser, LoadIntoATableThatTheFileReplacesAddsNothing)
+{
+    struct Case
+    {
+        const char* text;
+        bool loaded;
+    };
+    for (const Case& test : {Case{"#define T 1\nA = 2", false}, Case{"#define S 1\nA = 2", true}})
+    {
+        SCOPED_TRACE(test.text);
+        InputFile file{std::string(test.text)};
+        KSysScript script;
+        KSysScriptValue* outer = script.GetRoot().AddChild();
+        outer->SetName("T");
+        outer->SetTable();
+        KSysScriptValue* section = outer->AddChild();
+        section->SetName("S");
+        section->SetTable();
+        EXPECT_EQ(script.LoadFromFile(file.Get(), section), test.loaded);
+        const KSysScriptValue* a = test.loaded ? section->FindChild("A") : nullptr;
+        EXPECT_EQ(a != nullptr, test.loaded);
+    }
+}
+
 class SysScriptInclude : public ::testing::Test
 {
 protected:

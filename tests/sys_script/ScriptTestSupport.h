@@ -2,6 +2,7 @@
 
 #include "Sys/KSysLog.h"
 #include "Sys/KSysMemFile.h"
+#include "Sys/KSysScriptTokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,16 @@ private:
 
     std::vector<uint8_t> m_bytes;
     Karvo::KSysMemFile m_file;
+};
+
+// A tokenizer over a memory copy of the text.
+class TextTokenizer : public Karvo::KSysScriptTokenizer
+{
+public:
+    explicit TextTokenizer(const std::string& text) : m_file(text) { Attach(m_file.Get()); }
+
+private:
+    InputFile m_file;
 };
 
 // What a memory file holds.

@@ -10,8 +10,8 @@
 
 using namespace Karvo;
 using ScriptTest::ExpectLogged;
-using ScriptTest::InputFile;
 using ScriptTest::LogCapture;
+using ScriptTest::TextTokenizer;
 
 namespace
 {
@@ -57,9 +57,7 @@ struct TokenCase
 void ExpectTokens(const TokenCase& test)
 {
     LogCapture log;
-    InputFile file(test.input);
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer(test.input);
     KSysScriptToken token;
     for (const Expected& expected : test.tokens)
     {
@@ -148,9 +146,7 @@ TEST(SysScriptTokenizer, TokenTable)
 
 TEST(SysScriptTokenizer, CountsLinesAndColumns)
 {
-    InputFile file(std::string("a\n  bc // note\r\n\n d"));
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer("a\n  bc // note\r\n\n d");
     KSysScriptToken token;
     tokenizer.NextToken(token);
     EXPECT_EQ(tokenizer.GetLine(), 1);
@@ -167,9 +163,7 @@ TEST(SysScriptTokenizer, CountsLinesAndColumns)
 TEST(SysScriptTokenizer, PushBackReturnsLastFirstAndRefusesAnEleventh)
 {
     LogCapture log;
-    InputFile file(std::string("next"));
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer("next");
     KSysScriptToken token;
     for (int value = 0; value < KSysScriptTokenizer::kMaxPushBack; ++value)
     {
@@ -190,9 +184,7 @@ TEST(SysScriptTokenizer, PushBackReturnsLastFirstAndRefusesAnEleventh)
 
 TEST(SysScriptTokenizer, PushedBackTextIsACopy)
 {
-    InputFile file(std::string(""));
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer("");
     KSysScriptToken token;
     token.SetString("kept");
     tokenizer.PushBack(token);
@@ -203,9 +195,7 @@ TEST(SysScriptTokenizer, PushedBackTextIsACopy)
 
 TEST(SysScriptTokenizer, ReadLineSplitsEveryLineEnd)
 {
-    InputFile file(std::string("abc\r\ndef\rghi\n\nlast"));
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer("abc\r\ndef\rghi\n\nlast");
     char line[32];
     const char* expected[] = {"abc", "def", "ghi", "", "last"};
     for (const char* text : expected)
@@ -220,9 +210,7 @@ TEST(SysScriptTokenizer, ReadLineSplitsEveryLineEnd)
 TEST(SysScriptTokenizer, ReadLineCutsToItsBuffer)
 {
     LogCapture log;
-    InputFile file(std::string("abcdefgh\nxy\n"));
-    KSysScriptTokenizer tokenizer;
-    tokenizer.Attach(file.Get());
+    TextTokenizer tokenizer("abcdefgh\nxy\n");
     char line[5] = {'#', '#', '#', '#', '#'};
     EXPECT_EQ(tokenizer.ReadLine(line, 4), 3);
     EXPECT_STREQ(line, "abc");

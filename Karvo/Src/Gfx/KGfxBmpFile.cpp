@@ -2,10 +2,9 @@
 
 #include "Gfx/KGfxImage.h"
 
-#include "Sys/KSysFile.h"
+#include "Gfx/KGfxImageFile.h"
+#include "Sys/KSysFileReplacement.h"
 #include "Sys/KSysString.h"
-#include "platform/system/Path.h"
-#include "platform/system/SystemBackend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,36 +25,6 @@ constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kCompressionNone = 0;
 constexpr uint32_t kCompressionBitFields = 3;
 constexpr uint32_t kMaxColours = 256;
-constexpr uint32_t kCreateReadWrite = KSysFile::OpenCreate | KSysFile::AccessReadWrite;
-
-bool ReadExactly(KSysFile* stream, void* buffer, uint32_t count)
-{
-    return stream->Read(buffer, count) == count;
-}
-
-uint16_t Get16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* at)
-{
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t{at[3]} << 24);
-}
-
-void Put16(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
 
 // BMP palettes are {blue, green, red, reserved}; images keep {red, green, blue, fourth byte}.
 void SwapRedBlue(uint8_t* entries, uint32_t count)
@@ -193,21 +162,21 @@ int32_t KGfxImage::ReadBMPHeader(KSysFile* stream, int32_t& width, int32_t& heig
                                  uint32_t& paletteBytes)
 {
     uint8_t file[kFileHeaderSize];
-    if (!ReadExactly(stream, file, sizeof file) || Get16(file) != kBmpType)
+    if (!KGfxReadExactly(stream, file, sizeof file) || KGfxGet16(file) != kBmpType)
     {
         return ResultBadFile;
     }
     uint8_t info[kInfoHeaderSize];
-    if (!ReadExactly(stream, info, sizeof info) || Get32(info) != kInfoHeaderSize ||
-        Get16(info + 12) != 1)
+    if (!KGfxReadExactly(stream, info, sizeof info) || KGfxGet32(info) != kInfoHeaderSize ||
+        KGfxGet16(info + 12) != 1)
     {
         return ResultBadFile;
     }
-    const int32_t fileWidth = static_cast<int32_t>(Get32(info + 4));
-    const int32_t fileHeight = static_cast<int32_t>(Get32(info + 8));
-    const uint32_t bitCount = Get16(info + 14);
-    const uint32_t compression = Get32(info + 16);
-    const uint32_t coloursUsed = Get32(info + 32);
+    const int32_t fileWidth = static_cast<int32_t>(KGfxGet32(info + 4));
+    const int32_t fileHeight = static_cast<int32_t>(KGfxGet32(info + 8));
+    const uint32_t bitCount = KGfxGet16(info + 14);
+    const uint32_t compression = KGfxGet32(info + 16);
+    const uint32_t coloursUsed = KGfxGet32(info + 32);
     if (!IsSupportedKind(bitCount, compression) || !HasUsableSize(fileWidth, fileHeight, bitCount))
     {
         return ResultBadFile;
@@ -224,7 +193,7 @@ int32_t KGfxImage::ReadBMPHeader(KSysFile* stream, int32_t& width, int32_t& heig
         }
         const uint32_t colours = coloursUsed == 0 ? kMaxColours : coloursUsed;
         std::memset(paletteEntries, 0, kMaxColours * 4);
-        if (!ReadExactly(stream, paletteEntries, colours * 4))
+        if (!KGfxReadExactly(stream, paletteEntries, colours * 4))
         {
             return ResultCutShort;
         }
@@ -235,15 +204,15 @@ int32_t KGfxImage::ReadBMPHeader(KSysFile* stream, int32_t& width, int32_t& heig
     else if (compression == kCompressionBitFields)
     {
         uint8_t masks[kMaskBytes];
-        if (!ReadExactly(stream, masks, sizeof masks))
+        if (!KGfxReadExactly(stream, masks, sizeof masks))
         {
             return ResultCutShort;
         }
-        redMask = Get32(masks);
-        greenMask = Get32(masks + 4);
+        redMask = KGfxGet32(masks);
+        greenMask = KGfxGet32(masks + 4);
         consumed += kMaskBytes;
     }
-    if (!SeekToPixels(stream, Get32(file + 10), consumed))
+    if (!SeekToPixels(stream, KGfxGet32(file + 10), consumed))
     {
         return ResultCutShort;
     }
@@ -275,7 +244,7 @@ int32_t KGfxImage::ReadBMP(KGfxImage* image, KSysFile* stream)
     {
         return ResultRefusedHeader;
     }
-    if (!ReadExactly(stream, image->m_pixels, image->m_header.dataSize))
+    if (!KGfxReadExactly(stream, image->m_pixels, image->m_header.dataSize))
     {
         return ResultCutShort;
     }
@@ -323,18 +292,18 @@ int32_t KGfxImage::WriteBMP(KGfxImage* image, KSysFile* stream)
         kFileHeaderSize + kInfoHeaderSize + (bitFields ? kMaskBytes : entriesWritten * 4);
 
     uint8_t headers[kFileHeaderSize + kInfoHeaderSize] = {};
-    Put16(headers, kBmpType);
-    Put32(headers + 2, dataOffset + imageSize);
-    Put32(headers + 10, dataOffset);
+    KGfxPut16(headers, kBmpType);
+    KGfxPut32(headers + 2, dataOffset + imageSize);
+    KGfxPut32(headers + 10, dataOffset);
     uint8_t* info = headers + kFileHeaderSize;
-    Put32(info, kInfoHeaderSize);
-    Put32(info + 4, header.width);
-    Put32(info + 8, header.height);
-    Put16(info + 12, 1);
-    Put16(info + 14, bitsPerPixel);
-    Put32(info + 16, bitFields ? kCompressionBitFields : kCompressionNone);
-    Put32(info + 20, imageSize);
-    Put32(info + 32, colours);
+    KGfxPut32(info, kInfoHeaderSize);
+    KGfxPut32(info + 4, header.width);
+    KGfxPut32(info + 8, header.height);
+    KGfxPut16(info + 12, 1);
+    KGfxPut16(info + 14, bitsPerPixel);
+    KGfxPut32(info + 16, bitFields ? kCompressionBitFields : kCompressionNone);
+    KGfxPut32(info + 20, imageSize);
+    KGfxPut32(info + 32, colours);
     stream->Write(headers, sizeof headers);
 
     if (indexed)
@@ -347,9 +316,9 @@ int32_t KGfxImage::WriteBMP(KGfxImage* image, KSysFile* stream)
     else if (bitFields)
     {
         uint8_t masks[kMaskBytes];
-        Put32(masks, 0xF800);
-        Put32(masks + 4, 0x07E0);
-        Put32(masks + 8, 0x001F);
+        KGfxPut32(masks, 0xF800);
+        KGfxPut32(masks + 4, 0x07E0);
+        KGfxPut32(masks + 8, 0x001F);
         stream->Write(masks, sizeof masks);
     }
     // Bottom row first, each padded to 4 bytes, whatever pitch the image keeps.
@@ -371,32 +340,14 @@ int32_t KGfxImage::SaveBMP(KGfxImage* image, const char* fileName)
     {
         return ResultNotPlain;
     }
-    // The file is replaced whole: write a temporary one and rename it over the old.
-    const KSysString temporaryName = KSysString(fileName) + ".tmp";
-    KSysFile file;
-    if (!file.Open(temporaryName, kCreateReadWrite))
+    // The file is replaced whole, so a failed write never leaves a cut-off file behind.
+    KSysFileReplacement replacement(fileName);
+    if (!replacement.Open())
     {
         return ResultOpenFailed;
     }
-    platform::system::SystemBackend& system = platform::system::Backend();
-    const std::string temporaryPath = platform::system::ToHostPath(temporaryName.GetText());
-    try
-    {
-        WriteBMP(image, &file);
-        file.Close();
-    }
-    catch (...)
-    {
-        file.Abort();
-        system.Remove(temporaryPath.c_str());
-        throw;
-    }
-    const std::string path = platform::system::ToHostPath(fileName);
-    if (system.Rename(temporaryPath.c_str(), path.c_str()) != 0)
-    {
-        system.Remove(temporaryPath.c_str());
-        return ResultOpenFailed;
-    }
+    WriteBMP(image, &replacement.File());
+    replacement.Commit();
     return ResultOk;
 }
 

@@ -90,16 +90,25 @@ bool IsPixelSize(int32_t bytes)
     return bytes >= 1 && bytes <= 4;
 }
 
-template <int Bytes>
+// Each output pixel is the first Bytes bytes of the table entry its index names; entries are
+// EntryBytes apart.
+template <int Bytes, int EntryBytes>
 void TableRows(uint8_t* outRow, int32_t outPitch, int32_t width, int32_t height,
                const uint8_t* srcRow, int32_t srcPitch, const uint8_t* entries)
 {
     for (int32_t row = 0; row < height; ++row, outRow += outPitch, srcRow += srcPitch)
     {
         for (int32_t column = 0; column < width; ++column)
-            std::memcpy(outRow + column * Bytes, entries + srcRow[column] * 4, Bytes);
+            std::memcpy(outRow + column * Bytes, entries + srcRow[column] * EntryBytes, Bytes);
     }
 }
+
+using TableConverter = void (*)(uint8_t* outRow, int32_t outPitch, int32_t width, int32_t height,
+                                const uint8_t* srcRow, int32_t srcPitch, const uint8_t* entries);
+
+// By mode: 0 a table of bytes, 1 to 4 the low bytes of 4-byte entries.
+constexpr TableConverter kTableConverters[5] = {TableRows<1, 1>, TableRows<1, 4>, TableRows<2, 4>,
+                                                TableRows<3, 4>, TableRows<4, 4>};
 
 } // namespace
 
@@ -112,42 +121,19 @@ void KGfxConvertPixels(const KGfxPixelFormat& outFormat, uint8_t* out, int32_t o
         return;
     const ChannelSet outChannels(outFormat);
     const ChannelSet srcChannels(srcFormat);
-    kRowConverters[srcBytesPerPixel - 1][outBytesPerPixel - 1](
-        outChannels, outFormat.redShift == 0, out, outPitch, width, height, src, srcPitch,
-        srcChannels);
+    const RowConverter convert = kRowConverters[srcBytesPerPixel - 1][outBytesPerPixel - 1];
+    convert(outChannels, outFormat.redShift == 0, out, outPitch, width, height, src, srcPitch,
+            srcChannels);
 }
 
 void KGfxConvertByTable(const KGfxPixelFormat&, uint8_t* out, int32_t outPitch, int32_t width,
                         int32_t height, const uint8_t* src, int32_t srcPitch, const void* table,
                         int32_t mode)
 {
-    const uint8_t* entries = static_cast<const uint8_t*>(table);
-    uint8_t* outRow = out;
-    const uint8_t* srcRow = src;
-    switch (mode)
-    {
-    case 0:
-        for (int32_t row = 0; row < height; ++row, outRow += outPitch, srcRow += srcPitch)
-        {
-            for (int32_t column = 0; column < width; ++column)
-                outRow[column] = entries[srcRow[column]];
-        }
-        break;
-    case 1:
-        TableRows<1>(out, outPitch, width, height, src, srcPitch, entries);
-        break;
-    case 2:
-        TableRows<2>(out, outPitch, width, height, src, srcPitch, entries);
-        break;
-    case 3:
-        TableRows<3>(out, outPitch, width, height, src, srcPitch, entries);
-        break;
-    case 4:
-        TableRows<4>(out, outPitch, width, height, src, srcPitch, entries);
-        break;
-    default:
-        break;
-    }
+    if (mode < 0 || mode > 4)
+        return;
+    kTableConverters[mode](out, outPitch, width, height, src, srcPitch,
+                           static_cast<const uint8_t*>(table));
 }
 
 void KGfxFindNearestColours(uint8_t* outIndices, int32_t count, const uint8_t* colours,

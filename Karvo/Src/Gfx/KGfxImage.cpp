@@ -2,6 +2,7 @@
 
 #include "Gfx/KGfxConvert.h"
 #include "Gfx/KGfxOctreeQuantizer.h"
+#include "Gfx/KGfxRunRows.h"
 #include "Gfx/KGfxSurface.h"
 
 #include <algorithm>
@@ -95,6 +96,14 @@ void CopyRows(uint8_t* dst, int32_t dstPitch, const uint8_t* src, uint32_t srcPi
         break;
     default:
         break;
+    }
+}
+
+void ReversePixelBytes(uint8_t* pixels, uint32_t count, uint32_t bytesPerPixel)
+{
+    for (uint32_t i = 0; i < count; ++i, pixels += bytesPerPixel)
+    {
+        std::reverse(pixels, pixels + bytesPerPixel);
     }
 }
 
@@ -321,8 +330,8 @@ bool KGfxImage::ConvertTo(uint32_t pixelFormat, uint32_t pitch, const uint8_t* p
     return true;
 }
 
-void KGfxImage::ConvertFromPalette(uint32_t id, const KGfxPixelFormat& target, uint8_t* output,
-                                   uint32_t pitch, const uint8_t* palette)
+uint32_t KGfxImage::BuildIndexTable(uint32_t id, const KGfxPixelFormat& target,
+                                    const uint8_t* palette, uint32_t (&table)[256]) const
 {
     uint8_t colours[256 * 4];
     GetPaletteColours(colours);
@@ -330,18 +339,24 @@ void KGfxImage::ConvertFromPalette(uint32_t id, const KGfxPixelFormat& target, u
     {
         uint8_t remap[256];
         KGfxFindNearestColours(remap, 256, colours, 256, palette);
-        KGfxConvertByTable(target, output, pitch, m_header.width, m_header.height, m_pixels,
-                           m_header.pitch, remap, 0);
-        return;
+        std::memcpy(table, remap, sizeof remap);
+        return 0;
     }
-    uint32_t table[256];
     for (uint32_t i = 0; i < 256; ++i)
     {
         const uint8_t* entry = colours + i * 4;
         table[i] = target.PackColour(entry[0], entry[1], entry[2], 0);
     }
+    return target.bitsPerPixel / 8;
+}
+
+void KGfxImage::ConvertFromPalette(uint32_t id, const KGfxPixelFormat& target, uint8_t* output,
+                                   uint32_t pitch, const uint8_t* palette)
+{
+    uint32_t table[256];
+    const uint32_t mode = BuildIndexTable(id, target, palette, table);
     KGfxConvertByTable(target, output, pitch, m_header.width, m_header.height, m_pixels,
-                       m_header.pitch, table, target.bitsPerPixel / 8);
+                       m_header.pitch, table, mode);
 }
 
 void KGfxImage::QuantizeTo(uint8_t* output, uint32_t pitch)
@@ -497,16 +512,28 @@ void KGfxImage::DrawArea(KGfxSurface* surface, const KGfxImageDrawArea& area, ui
     CopyRows(dst, dstPitch, src, m_header.pitch, area.width, area.height, bytesPerPixel, key);
 }
 
+bool KGfxImage::ClipForDraw(const KGfxSurface& surface, KGfxImageDrawArea& area,
+                            bool& clipped) const
+{
+    return CanDrawOn(surface) && Clip(surface, area, clipped);
+}
+
+KGfxImageDrawArea KGfxImage::UnclippedArea(const KGfxSurface& surface, int32_t x, int32_t y) const
+{
+    return {surface.ToSurfaceX(x + m_header.offsetX),
+            surface.ToSurfaceY(y + m_header.offsetY),
+            m_header.width,
+            m_header.height,
+            0,
+            0};
+}
+
 void KGfxImage::Draw(KGfxSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t sourceX, int32_t sourceY, uint32_t flags, uint32_t key)
 {
-    if (!CanDrawOn(*surface))
-    {
-        return;
-    }
     KGfxImageDrawArea area{x, y, width, height, sourceX, sourceY};
     bool clipped = false;
-    if (Clip(*surface, area, clipped))
+    if (ClipForDraw(*surface, area, clipped))
     {
         DrawArea(surface, area, flags | (key & 0xFFFFFF));
     }
@@ -515,17 +542,11 @@ void KGfxImage::Draw(KGfxSurface* surface, int32_t x, int32_t y, int32_t width, 
 void KGfxImage::DrawUnclipped(KGfxSurface* surface, int32_t x, int32_t y, uint32_t flags,
                               uint32_t key)
 {
-    if (!CanDrawOn(*surface) || m_header.width == 0 || m_header.height == 0)
+    // An empty image has no pixel buffer to copy from.
+    if (CanDrawOn(*surface) && m_header.width != 0 && m_header.height != 0)
     {
-        return;
+        DrawArea(surface, UnclippedArea(*surface, x, y), flags | (key & 0xFFFFFF));
     }
-    const KGfxImageDrawArea area{surface->ToSurfaceX(x + m_header.offsetX),
-                                 surface->ToSurfaceY(y + m_header.offsetY),
-                                 m_header.width,
-                                 m_header.height,
-                                 0,
-                                 0};
-    DrawArea(surface, area, flags | (key & 0xFFFFFF));
 }
 
 void KGfxImage::SwapByteOrder()
@@ -539,14 +560,115 @@ void KGfxImage::SwapByteOrder()
     {
         for (uint32_t row = 0; row < m_header.height; ++row)
         {
-            uint8_t* pixel = m_pixels + static_cast<size_t>(row) * m_header.pitch;
-            for (uint32_t i = 0; i < m_header.width; ++i, pixel += bytesPerPixel)
-            {
-                std::reverse(pixel, pixel + bytesPerPixel);
-            }
+            ReversePixelBytes(m_pixels + static_cast<size_t>(row) * m_header.pitch, m_header.width,
+                              bytesPerPixel);
         }
     }
     m_header.flags &= static_cast<uint8_t>(~KGfxImageHeader::FlagByteSwapped);
+}
+
+bool KGfxImage::ConvertRunRowsTo(uint32_t pixelFormat, uint32_t codeBytes)
+{
+    if (pixelFormat == m_header.pixelFormat)
+    {
+        return true;
+    }
+    // Rows have no quantizing path, and palette indices without a palette have no colours.
+    if (pixelFormat == KGfxPixelFormatIndex8 ||
+        (m_header.pixelFormat == KGfxPixelFormatIndex8 && m_palette == nullptr))
+    {
+        return false;
+    }
+    const KGfxPixelFormat& target = KGfxGetPixelFormat(pixelFormat);
+    if (m_header.pixelFormat == KGfxPixelFormat565 &&
+        (pixelFormat == KGfxPixelFormat555 || pixelFormat == KGfxPixelFormat1555))
+    {
+        KGfxConvertRunRows565To555(m_pixels, m_header.height, codeBytes);
+    }
+    else
+    {
+        ConvertRunPixels(pixelFormat, target, codeBytes);
+    }
+    SetPixelFormatId(pixelFormat);
+    if (target.bitsPerPixel != 8)
+    {
+        SetPalette(0, nullptr, false);
+    }
+    return true;
+}
+
+void KGfxImage::ConvertRunPixels(uint32_t pixelFormat, const KGfxPixelFormat& target,
+                                 uint32_t codeBytes)
+{
+    const uint32_t sourceBytes = GetBytesPerPixel();
+    const uint32_t targetBytes = target.bitsPerPixel / 8;
+    uint8_t* output = m_pixels;
+    uint32_t dataSize = m_header.dataSize;
+    if (targetBytes != sourceBytes)
+    {
+        const KGfxRunRowCounts counts =
+            KGfxCountRunRows(m_pixels, m_header.height, sourceBytes, codeBytes);
+        dataSize =
+            counts.codes + counts.literalCodes * codeBytes + counts.literalPixels * targetBytes;
+        output = new uint8_t[dataSize];
+    }
+    if (m_header.pixelFormat == KGfxPixelFormatIndex8)
+    {
+        uint32_t table[256];
+        const uint32_t mode = BuildIndexTable(pixelFormat, target, nullptr, table);
+        KGfxCopyRunRows(m_pixels, output, m_header.height, sourceBytes, targetBytes, codeBytes,
+                        [&](uint8_t* out, const uint8_t* src, uint32_t count)
+                        { KGfxConvertByTable(target, out, 0, count, 1, src, 0, table, mode); });
+    }
+    else
+    {
+        KGfxCopyRunRows(m_pixels, output, m_header.height, sourceBytes, targetBytes, codeBytes,
+                        [&](uint8_t* out, const uint8_t* src, uint32_t count) {
+                            KGfxConvertPixels(target, out, 0, count, 1, src, 0, *m_pixelFormat,
+                                              sourceBytes, targetBytes);
+                        });
+    }
+    if (output != m_pixels)
+    {
+        ReplacePixels(output, dataSize);
+    }
+}
+
+bool KGfxImage::IsRunRowTransparentAt(int32_t x, int32_t y, uint32_t codeBytes) const
+{
+    x -= m_header.offsetX;
+    y -= m_header.offsetY;
+    if (x < 0 || y < 0 || x >= m_header.width || y >= m_header.height)
+    {
+        return false;
+    }
+    const uint32_t bytesPerPixel = GetBytesPerPixel();
+    const uint8_t* row = KGfxSkipRunRows(m_pixels, y, bytesPerPixel, codeBytes);
+    return KGfxIsRunRowTransparentAt(row, x, bytesPerPixel, codeBytes);
+}
+
+void KGfxImage::SwapRunRowBytes(uint32_t codeBytes)
+{
+    if ((m_header.flags & KGfxImageHeader::FlagByteSwapped) == 0)
+    {
+        return;
+    }
+    const uint32_t bytesPerPixel = GetBytesPerPixel();
+    if (bytesPerPixel >= 2 && bytesPerPixel <= 4)
+    {
+        KGfxForEachLiteralRun(m_pixels, m_header.height, bytesPerPixel, codeBytes,
+                              [bytesPerPixel](uint8_t* pixels, uint32_t count)
+                              { ReversePixelBytes(pixels, count, bytesPerPixel); });
+    }
+    m_header.flags &= static_cast<uint8_t>(~KGfxImageHeader::FlagByteSwapped);
+}
+
+bool KGfxImage::HasValidRunRows(uint32_t codeBytes) const
+{
+    const uint32_t bitsPerPixel = m_pixelFormat->bitsPerPixel;
+    return IsDrawableDepth(bitsPerPixel) && (m_pixels != nullptr || m_header.dataSize == 0) &&
+           KGfxCheckRunRows(m_pixels, m_header.dataSize, m_header.height, m_header.width,
+                            bitsPerPixel / 8, codeBytes);
 }
 
 bool KGfxImage::HasValidPixelData() const

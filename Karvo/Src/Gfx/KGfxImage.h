@@ -126,6 +126,17 @@ protected:
     void GetPaletteColours(uint8_t (&colours)[256 * 4]) const;
     // Locked, with pixel memory, of the image's depth and a depth the engine draws.
     bool CanDrawOn(const KGfxSurface& surface) const;
+    // The clip step on a surface the image can draw on; false when nothing is to be drawn.
+    bool ClipForDraw(const KGfxSurface& surface, KGfxImageDrawArea& area, bool& clipped) const;
+    // The whole image drawn at (x, y), in surface memory coordinates, without a viewport test.
+    KGfxImageDrawArea UnclippedArea(const KGfxSurface& surface, int32_t x, int32_t y) const;
+
+    // The work of the run-encoded classes on their rows (see KGfxRunRows.h); codeBytes is the
+    // per-run data after each literal code.
+    bool ConvertRunRowsTo(uint32_t pixelFormat, uint32_t codeBytes);
+    bool IsRunRowTransparentAt(int32_t x, int32_t y, uint32_t codeBytes) const;
+    void SwapRunRowBytes(uint32_t codeBytes);
+    bool HasValidRunRows(uint32_t codeBytes) const;
 
     KGfxImageHeader m_header{};
     uint8_t* m_pixels = nullptr;
@@ -137,8 +148,13 @@ protected:
 private:
     void FreePixels();
     void FreePalette();
+    // Fills table for KGfxConvertByTable from the image's palette: for palette targets the
+    // nearest entries of palette as bytes, else target pixel values. Returns the table's mode.
+    uint32_t BuildIndexTable(uint32_t id, const KGfxPixelFormat& target, const uint8_t* palette,
+                             uint32_t (&table)[256]) const;
     void ConvertFromPalette(uint32_t id, const KGfxPixelFormat& target, uint8_t* output,
                             uint32_t pitch, const uint8_t* palette);
+    void ConvertRunPixels(uint32_t pixelFormat, const KGfxPixelFormat& target, uint32_t codeBytes);
     void QuantizeTo(uint8_t* output, uint32_t pitch);
     void DrawArea(KGfxSurface* surface, const KGfxImageDrawArea& area, uint32_t key);
     uint32_t PackedColourKey() const;

@@ -1,12 +1,9 @@
 #include "Gfx/KGfxImageAlphaTE.h"
 
 #include "Gfx/KGfxAlphaRuns.h"
-#include "Gfx/KGfxConvert.h"
-#include "Gfx/KGfxImageTE.h"
 #include "Gfx/KGfxRunRows.h"
 #include "Gfx/KGfxSurface.h"
 
-#include <algorithm>
 #include <new>
 
 namespace Karvo
@@ -36,7 +33,7 @@ const uint8_t* KGfxImageAlphaTE::SkipRows16(const uint8_t* rows, int32_t n)
 
 void KGfxImageAlphaTE::Convert565To555(uint8_t* rows, uint32_t height)
 {
-    KGfxForEachLiteralRun(rows, height, 2, kWeightBytes, KGfxConvertRun565To555);
+    KGfxConvertRunRows565To555(rows, height, kWeightBytes);
 }
 
 bool KGfxImageAlphaTE::Encode()
@@ -69,73 +66,7 @@ bool KGfxImageAlphaTE::ConvertTo(uint32_t pixelFormat, uint32_t pitch, const uin
     {
         return KGfxImage::ConvertTo(pixelFormat, pitch, palette);
     }
-    if (pixelFormat == m_header.pixelFormat)
-    {
-        return true;
-    }
-    if (pixelFormat == KGfxPixelFormatIndex8)
-    {
-        return false;
-    }
-    const KGfxPixelFormat& target = KGfxGetPixelFormat(pixelFormat);
-    if (m_header.pixelFormat == KGfxPixelFormat565 && Is555(pixelFormat))
-    {
-        Convert565To555(m_pixels, m_header.height);
-        SetPixelFormatId(pixelFormat);
-    }
-    else
-    {
-        ConvertRuns(pixelFormat, target);
-    }
-    if (target.bitsPerPixel != 8)
-    {
-        SetPalette(0, nullptr, false);
-    }
-    return true;
-}
-
-void KGfxImageAlphaTE::ConvertRuns(uint32_t pixelFormat, const KGfxPixelFormat& target)
-{
-    const uint32_t sourceBytes = GetBytesPerPixel();
-    const uint32_t targetBytes = target.bitsPerPixel / 8;
-    uint8_t* output = m_pixels;
-    uint32_t dataSize = m_header.dataSize;
-    if (targetBytes != sourceBytes)
-    {
-        const KGfxRunRowCounts counts =
-            KGfxCountRunRows(m_pixels, m_header.height, sourceBytes, kWeightBytes);
-        dataSize =
-            counts.codes + counts.literalCodes * kWeightBytes + counts.literalPixels * targetBytes;
-        output = new uint8_t[dataSize];
-    }
-    const uint8_t* src = m_pixels;
-    uint8_t* out = output;
-    for (uint32_t row = 0; row < m_header.height; ++row)
-    {
-        for (;;)
-        {
-            const uint8_t code = *src++;
-            *out++ = code;
-            if (code == KGfxRunRowEnd)
-            {
-                break;
-            }
-            if (code == 0 || code > KGfxRunRowEnd)
-            {
-                continue;
-            }
-            *out++ = *src++;
-            KGfxConvertPixels(target, out, 0, code, 1, src, 0, *m_pixelFormat, sourceBytes,
-                              targetBytes);
-            src += code * sourceBytes;
-            out += code * targetBytes;
-        }
-    }
-    if (output != m_pixels)
-    {
-        ReplacePixels(output, dataSize);
-    }
-    SetPixelFormatId(pixelFormat);
+    return ConvertRunRowsTo(pixelFormat, kWeightBytes);
 }
 
 bool KGfxImageAlphaTE::IsTransparentAt(int32_t x, int32_t y) const
@@ -144,15 +75,7 @@ bool KGfxImageAlphaTE::IsTransparentAt(int32_t x, int32_t y) const
     {
         return KGfxImage::IsTransparentAt(x, y);
     }
-    x -= m_header.offsetX;
-    y -= m_header.offsetY;
-    if (x < 0 || y < 0 || x >= m_header.width || y >= m_header.height)
-    {
-        return false;
-    }
-    const uint32_t bytesPerPixel = GetBytesPerPixel();
-    const uint8_t* row = KGfxSkipRunRows(m_pixels, y, bytesPerPixel, kWeightBytes);
-    return KGfxIsRunRowTransparentAt(row, x, bytesPerPixel, kWeightBytes);
+    return IsRunRowTransparentAt(x, y, kWeightBytes);
 }
 
 void KGfxImageAlphaTE::DrawRows(KGfxSurface* surface, const KGfxImageDrawArea& area,
@@ -186,13 +109,9 @@ void KGfxImageAlphaTE::Draw(KGfxSurface* surface, int32_t x, int32_t y, int32_t 
         KGfxImage::Draw(surface, x, y, width, height, sourceX, sourceY, flags, key);
         return;
     }
-    if (!CanDrawOn(*surface))
-    {
-        return;
-    }
     KGfxImageDrawArea area{x, y, width, height, sourceX, sourceY};
     bool clipped = false;
-    if (Clip(*surface, area, clipped))
+    if (ClipForDraw(*surface, area, clipped))
     {
         DrawRows(surface, area, clipped);
     }
@@ -206,17 +125,10 @@ void KGfxImageAlphaTE::DrawUnclipped(KGfxSurface* surface, int32_t x, int32_t y,
         KGfxImage::DrawUnclipped(surface, x, y, flags, key);
         return;
     }
-    if (!CanDrawOn(*surface) || m_header.height == 0)
+    if (CanDrawOn(*surface))
     {
-        return;
+        DrawRows(surface, UnclippedArea(*surface, x, y), false);
     }
-    const KGfxImageDrawArea area{surface->ToSurfaceX(x + m_header.offsetX),
-                                 surface->ToSurfaceY(y + m_header.offsetY),
-                                 m_header.width,
-                                 m_header.height,
-                                 0,
-                                 0};
-    DrawRows(surface, area, false);
 }
 
 void KGfxImageAlphaTE::SwapByteOrder()
@@ -226,35 +138,18 @@ void KGfxImageAlphaTE::SwapByteOrder()
         KGfxImage::SwapByteOrder();
         return;
     }
-    if ((m_header.flags & KGfxImageHeader::FlagByteSwapped) == 0)
+    if (GetBytesPerPixel() == 3)
     {
+        // Alpha rows of 24-bit pixels keep their bytes.
+        m_header.flags &= static_cast<uint8_t>(~KGfxImageHeader::FlagByteSwapped);
         return;
     }
-    const uint32_t bytesPerPixel = GetBytesPerPixel();
-    if (bytesPerPixel == 2 || bytesPerPixel == 4)
-    {
-        KGfxForEachLiteralRun(m_pixels, m_header.height, bytesPerPixel, kWeightBytes,
-                              [bytesPerPixel](uint8_t* pixels, uint32_t count)
-                              {
-                                  for (uint32_t i = 0; i < count; ++i, pixels += bytesPerPixel)
-                                  {
-                                      std::reverse(pixels, pixels + bytesPerPixel);
-                                  }
-                              });
-    }
-    m_header.flags &= static_cast<uint8_t>(~KGfxImageHeader::FlagByteSwapped);
+    SwapRunRowBytes(kWeightBytes);
 }
 
 bool KGfxImageAlphaTE::HasValidPixelData() const
 {
-    if (m_header.IsPlain())
-    {
-        return KGfxImage::HasValidPixelData();
-    }
-    const uint32_t bitsPerPixel = m_pixelFormat->bitsPerPixel;
-    return IsDrawableDepth(bitsPerPixel) && (m_pixels != nullptr || m_header.dataSize == 0) &&
-           KGfxCheckRunRows(m_pixels, m_header.dataSize, m_header.height, m_header.width,
-                            bitsPerPixel / 8, kWeightBytes);
+    return m_header.IsPlain() ? KGfxImage::HasValidPixelData() : HasValidRunRows(kWeightBytes);
 }
 
 } // namespace Karvo

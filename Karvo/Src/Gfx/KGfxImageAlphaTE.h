@@ -58,7 +58,6 @@ protected:
     bool HasValidPixelData() const override;
 
 private:
-    void ConvertRuns(uint32_t pixelFormat, const KGfxPixelFormat& target);
     // Blends with the routines of the image's layout; nothing for a layout without them.
     void DrawRows(KGfxSurface* surface, const KGfxImageDrawArea& area, bool clipped) const;
 };

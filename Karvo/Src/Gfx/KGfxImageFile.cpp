@@ -2,8 +2,8 @@
 
 #include "Gfx/KGfxImage.h"
 
+#include "Gfx/KGfxImageFile.h"
 #include "Gfx/KGfxRunRows.h"
-#include "Sys/KSysFile.h"
 #include "Sys/KSysLog.h"
 #include "Sys/KSysString.h"
 #include "Sys/KSysStringMap.h"
@@ -38,29 +38,6 @@ ClassRegistry& Registry()
     return registry;
 }
 
-bool ReadExactly(KSysFile* stream, void* buffer, uint32_t count)
-{
-    return stream->Read(buffer, count) == count;
-}
-
-uint16_t Get16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* at)
-{
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t{at[3]} << 24);
-}
-
-void Put32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
 // Counts up to 256 are taken whole (the writer stores 256-entry palettes); larger ones keep their
 // low byte, as older readers did.
 uint16_t PaletteCountOf(uint32_t stored)
@@ -68,36 +45,24 @@ uint16_t PaletteCountOf(uint32_t stored)
     return static_cast<uint16_t>(stored <= kMaxPaletteCount ? stored : stored & 0xFF);
 }
 
-void ConvertHeader768(const uint8_t* at, KGfxImageHeader& header)
+// Versions 768 and 512 store every field in 32 bits, except that 512 keeps the flags in one byte
+// followed by three unused ones and the pixel-format id in one byte; from the pitch on both run
+// alike.
+void ConvertHeader768Or512(const uint8_t* at, bool byteFormatId, KGfxImageHeader& header)
 {
     header.flags = at[0];
-    header.width = Get16(at + 4);
-    header.height = Get16(at + 8);
-    header.pixelFormat = Get16(at + 12);
-    header.pitch = Get32(at + 16);
-    header.paletteCount = PaletteCountOf(Get32(at + 20));
-    header.offsetX = Get16(at + 24);
-    header.offsetY = Get16(at + 28);
-    header.logicalWidth = Get16(at + 32);
-    header.logicalHeight = Get16(at + 36);
-    header.colourKey = Get32(at + 40);
-    header.dataSize = Get32(at + 44);
-}
-
-void ConvertHeader512(const uint8_t* at, KGfxImageHeader& header)
-{
-    header.flags = at[0];
-    header.width = Get16(at + 4);
-    header.height = Get16(at + 8);
-    header.pixelFormat = at[12];
-    header.pitch = Get32(at + 13);
-    header.paletteCount = PaletteCountOf(Get32(at + 17));
-    header.offsetX = Get16(at + 21);
-    header.offsetY = Get16(at + 25);
-    header.logicalWidth = Get16(at + 29);
-    header.logicalHeight = Get16(at + 33);
-    header.colourKey = Get32(at + 37);
-    header.dataSize = Get32(at + 41);
+    header.width = KGfxGet16(at + 4);
+    header.height = KGfxGet16(at + 8);
+    header.pixelFormat = byteFormatId ? at[12] : KGfxGet16(at + 12);
+    const uint8_t* rest = at + (byteFormatId ? 13 : 16);
+    header.pitch = KGfxGet32(rest);
+    header.paletteCount = PaletteCountOf(KGfxGet32(rest + 4));
+    header.offsetX = KGfxGet16(rest + 8);
+    header.offsetY = KGfxGet16(rest + 12);
+    header.logicalWidth = KGfxGet16(rest + 16);
+    header.logicalHeight = KGfxGet16(rest + 20);
+    header.colourKey = KGfxGet32(rest + 24);
+    header.dataSize = KGfxGet32(rest + 28);
 }
 
 bool ConvertHeader256(const uint8_t* at, KGfxImageHeader& header)
@@ -119,29 +84,26 @@ bool ConvertHeader256(const uint8_t* at, KGfxImageHeader& header)
     default:
         return false;
     }
-    header.width = Get16(at);
-    header.height = Get16(at + 2);
+    header.width = KGfxGet16(at);
+    header.height = KGfxGet16(at + 2);
     header.flags = at[8];
     header.paletteCount = 0;
     header.pitch = KGfxImage::DefaultPitch(storedBits, header.width);
-    header.offsetX = Get16(at + 24);
-    header.offsetY = Get16(at + 26);
-    header.logicalWidth = Get16(at + 28);
-    header.logicalHeight = Get16(at + 30);
-    header.colourKey = Get32(at + 32);
-    header.dataSize = Get32(at + 36);
+    header.offsetX = KGfxGet16(at + 24);
+    header.offsetY = KGfxGet16(at + 26);
+    header.logicalWidth = KGfxGet16(at + 28);
+    header.logicalHeight = KGfxGet16(at + 30);
+    header.colourKey = KGfxGet32(at + 32);
+    header.dataSize = KGfxGet32(at + 36);
     return true;
 }
 
 int32_t ReadVersionHeader(KSysFile* stream, uint32_t version, KGfxImageHeader& header)
 {
-    uint8_t bytes[48];
-    switch (version)
-    {
-    case kCurrentVersion:
+    if (version == kCurrentVersion)
     {
         uint8_t stored[KGfxImageHeader::StoredSize];
-        if (!ReadExactly(stream, stored, sizeof stored))
+        if (!KGfxReadExactly(stream, stored, sizeof stored))
         {
             return KGfxImage::ResultBadFile;
         }
@@ -149,46 +111,37 @@ int32_t ReadVersionHeader(KSysFile* stream, uint32_t version, KGfxImageHeader& h
         header.paletteCount = PaletteCountOf(header.paletteCount);
         return KGfxImage::ResultOk;
     }
-    case kVersion768:
-        if (!ReadExactly(stream, bytes, 48))
-        {
-            return KGfxImage::ResultBadFile;
-        }
-        ConvertHeader768(bytes, header);
-        return KGfxImage::ResultOk;
-    case kVersion512:
-        if (!ReadExactly(stream, bytes, 45))
-        {
-            return KGfxImage::ResultBadFile;
-        }
-        ConvertHeader512(bytes, header);
-        return KGfxImage::ResultOk;
-    default:
-        if (!ReadExactly(stream, bytes, 40) || !ConvertHeader256(bytes, header))
-        {
-            return KGfxImage::ResultBadFile;
-        }
-        return KGfxImage::ResultOk;
+    uint8_t bytes[48];
+    const uint32_t size = version == kVersion768 ? 48 : version == kVersion512 ? 45 : 40;
+    if (!KGfxReadExactly(stream, bytes, size))
+    {
+        return KGfxImage::ResultBadFile;
     }
+    if (version == kVersion256)
+    {
+        return ConvertHeader256(bytes, header) ? KGfxImage::ResultOk : KGfxImage::ResultBadFile;
+    }
+    ConvertHeader768Or512(bytes, version == kVersion512, header);
+    return KGfxImage::ResultOk;
 }
 
 // The layout of the format record: bits per pixel and the red, green, blue and alpha masks.
 int32_t ReadFormatRecord(KSysFile* stream, KGfxImageHeader& header)
 {
     uint8_t record[kFormatRecordSize];
-    if (!ReadExactly(stream, record, sizeof record))
+    if (!KGfxReadExactly(stream, record, sizeof record))
     {
         return KGfxImage::ResultCutShort;
     }
-    const uint32_t bitsPerPixel = Get32(record);
+    const uint32_t bitsPerPixel = KGfxGet32(record);
     if (!KGfxImage::IsDrawableDepth(bitsPerPixel))
     {
         return KGfxImage::ResultBadFile;
     }
-    const uint32_t alphaMask = Get32(record + 16);
+    const uint32_t alphaMask = KGfxGet32(record + 16);
     header.pixelFormat = static_cast<uint16_t>(
-        KGfxFindPixelFormat(alphaMask != 0, bitsPerPixel, Get32(record + 4), Get32(record + 8),
-                            Get32(record + 12), alphaMask));
+        KGfxFindPixelFormat(alphaMask != 0, bitsPerPixel, KGfxGet32(record + 4),
+                            KGfxGet32(record + 8), KGfxGet32(record + 12), alphaMask));
     return KGfxImage::ResultOk;
 }
 
@@ -196,7 +149,7 @@ int32_t ReadClassName(KSysFile* stream, const KSysClassRecord*& record)
 {
     uint8_t length = 0;
     char name[256];
-    if (!ReadExactly(stream, &length, 1) || !ReadExactly(stream, name, length))
+    if (!KGfxReadExactly(stream, &length, 1) || !KGfxReadExactly(stream, name, length))
     {
         return KGfxImage::ResultBadFile;
     }
@@ -254,12 +207,12 @@ int32_t KGfxImage::ReadFileHeader(KSysFile* stream, uint32_t& version,
 {
     uint8_t magic[4];
     uint8_t versionBytes[4];
-    if (!ReadExactly(stream, magic, 4) || std::memcmp(magic, kMagic, 4) != 0 ||
-        !ReadExactly(stream, versionBytes, 4))
+    if (!KGfxReadExactly(stream, magic, 4) || std::memcmp(magic, kMagic, 4) != 0 ||
+        !KGfxReadExactly(stream, versionBytes, 4))
     {
         return ResultBadFile;
     }
-    version = Get32(versionBytes);
+    version = KGfxGet32(versionBytes);
     if (!IsKnownVersion(version))
     {
         return ResultBadFile;
@@ -268,7 +221,7 @@ int32_t KGfxImage::ReadFileHeader(KSysFile* stream, uint32_t& version,
     if (version < kCurrentVersion)
     {
         uint8_t unused[4];
-        if (!ReadExactly(stream, unused, 4))
+        if (!KGfxReadExactly(stream, unused, 4))
         {
             return ResultBadFile;
         }
@@ -317,7 +270,7 @@ int32_t KGfxImage::ReadBody(KGfxImage* image, KSysFile* stream, const KGfxImageH
         image->m_header.paletteCount = 0;
         return image->HasValidPixelData() ? ResultOk : ResultBadFile;
     }
-    if (!ReadExactly(stream, image->m_pixels, dataSize))
+    if (!KGfxReadExactly(stream, image->m_pixels, dataSize))
     {
         return ResultCutShort;
     }
@@ -331,7 +284,7 @@ int32_t KGfxImage::ReadBody(KGfxImage* image, KSysFile* stream, const KGfxImageH
     if (paletteCount != 0)
     {
         uint8_t palette[kMaxPaletteCount * 4];
-        if (!ReadExactly(stream, palette, paletteCount * 4u))
+        if (!KGfxReadExactly(stream, palette, paletteCount * 4u))
         {
             return ResultCutShort;
         }
@@ -392,11 +345,6 @@ int32_t KGfxImage::Load(KSysFile* stream, KGfxImage*& image, uint16_t poolIndex)
     {
         return ResultRefusedHeader;
     }
-    if (!object->IsKindOf(KSYS_CLASS(KGfxImage)))
-    {
-        delete object;
-        return ResultRefusedHeader;
-    }
     KGfxImage* made = static_cast<KGfxImage*>(object);
     result = ReadBody(made, stream, header, version);
     if (result != ResultOk)
@@ -412,7 +360,7 @@ int32_t KGfxImage::Write(KGfxImage* image, KSysFile* stream)
 {
     uint8_t start[8];
     std::memcpy(start, kMagic, 4);
-    Put32(start + 4, kCurrentVersion);
+    KGfxPut32(start + 4, kCurrentVersion);
     stream->Write(start, sizeof start);
 
     const char* name = image->GetClass()->name;
@@ -435,10 +383,10 @@ int32_t KGfxImage::Write(KGfxImage* image, KSysFile* stream)
         uint8_t record[kFormatRecordSize];
         uint32_t masks[4];
         image->GetPixelFormat().GetMasks(masks[0], masks[1], masks[2], masks[3]);
-        Put32(record, image->GetPixelFormat().bitsPerPixel);
+        KGfxPut32(record, image->GetPixelFormat().bitsPerPixel);
         for (int i = 0; i < 4; ++i)
         {
-            Put32(record + 4 + 4 * i, masks[i]);
+            KGfxPut32(record + 4 + 4 * i, masks[i]);
         }
         stream->Write(record, sizeof record);
     }

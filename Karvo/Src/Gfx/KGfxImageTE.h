@@ -16,7 +16,7 @@ class KGfxImageTE : public KGfxImage
     KSYS_DECLARE_CLASS(KGfxImageTE)
 
 public:
-    // The pitch is ignored; palette indices can only come from palette indices.
+    // Pitch and palette are ignored; palette indices are refused.
     bool ConvertTo(uint32_t pixelFormat, uint32_t pitch, const uint8_t* palette) override;
     // False outside the stored rectangle; true inside a skip or past a row's last run.
     bool IsTransparentAt(int32_t x, int32_t y) const override;
@@ -34,12 +34,6 @@ public:
 
 protected:
     bool HasValidPixelData() const override;
-
-private:
-    void ConvertRuns(uint32_t pixelFormat, const KGfxPixelFormat& target);
 };
-
-// The in-place 5-6-5 to 5-5-5 conversion of count pixels, shared with the alpha images.
-void KGfxConvertRun565To555(uint8_t* pixels, uint32_t count);
 
 } // namespace Karvo

@@ -138,8 +138,8 @@ PixelLanes16 SelectUnkeyed(PixelLanes16 source, PixelLanes16 destination, PixelL
     return (source & ~keep) | (destination & keep);
 }
 
-// Sixteen pixels a step: both blocks are loaded before either is stored, so that a store never
-// holds up the next loads (source and destination rows often lie a multiple of 4 KiB apart).
+// Sixteen pixels a step, both blocks loaded before either is stored: half the loop overhead of
+// single blocks, and the loads run ahead of the stores.
 void KeyedRow16(uint8_t* dst, const uint8_t* src, int32_t count, uint32_t key)
 {
     const uint16_t keyPixel = static_cast<uint16_t>(key);

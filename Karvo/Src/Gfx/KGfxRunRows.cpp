@@ -1,5 +1,7 @@
 #include "Gfx/KGfxRunRows.h"
 
+#include <cstring>
+
 namespace Karvo
 {
 
@@ -24,6 +26,26 @@ const uint8_t* SkipRow(const uint8_t* row, uint32_t pixelBytes, uint32_t codeByt
         {
             row += codeBytes + code * pixelBytes;
         }
+    }
+}
+
+// Two pixels at a time with 32-bit masks; an odd run converts its first pixel alone.
+void ConvertRun565To555(uint8_t* pixels, uint32_t count)
+{
+    if ((count & 1) != 0)
+    {
+        uint16_t pixel = 0;
+        std::memcpy(&pixel, pixels, 2);
+        pixel = static_cast<uint16_t>((pixel & 0x001F) | ((pixel >> 1) & 0x7FE0));
+        std::memcpy(pixels, &pixel, 2);
+        pixels += 2;
+    }
+    for (uint32_t pair = 0; pair < count / 2; ++pair, pixels += 4)
+    {
+        uint32_t two = 0;
+        std::memcpy(&two, pixels, 4);
+        two = (two & 0x001F001Fu) | ((two >> 1) & 0x7FE07FE0u);
+        std::memcpy(pixels, &two, 4);
     }
 }
 
@@ -132,6 +154,11 @@ bool KGfxIsRunRowTransparentAt(const uint8_t* row, int32_t x, uint32_t pixelByte
             row += codeBytes + code * pixelBytes;
         }
     }
+}
+
+void KGfxConvertRunRows565To555(uint8_t* rows, uint32_t height, uint32_t codeBytes)
+{
+    KGfxForEachLiteralRun(rows, height, 2, codeBytes, ConvertRun565To555);
 }
 
 } // namespace Karvo

@@ -56,4 +56,39 @@ void KGfxForEachLiteralRun(uint8_t* rows, uint32_t height, uint32_t pixelBytes, 
     }
 }
 
+// Copies height rows from src to out, control bytes and per-run data unchanged; each literal run
+// goes through convert(out, src, count), which turns count pixels of sourceBytes into as many of
+// targetBytes.
+template <typename Convert>
+void KGfxCopyRunRows(const uint8_t* src, uint8_t* out, uint32_t height, uint32_t sourceBytes,
+                     uint32_t targetBytes, uint32_t codeBytes, Convert&& convert)
+{
+    for (uint32_t row = 0; row < height; ++row)
+    {
+        for (;;)
+        {
+            const uint8_t code = *src++;
+            *out++ = code;
+            if (code == KGfxRunRowEnd)
+            {
+                break;
+            }
+            if (code == 0 || code > KGfxRunRowEnd)
+            {
+                continue;
+            }
+            for (uint32_t i = 0; i < codeBytes; ++i)
+            {
+                *out++ = *src++;
+            }
+            convert(out, src, static_cast<uint32_t>(code));
+            src += code * sourceBytes;
+            out += code * targetBytes;
+        }
+    }
+}
+
+// Every literal pixel of height rows from 5-6-5 to 5-5-5, in place.
+void KGfxConvertRunRows565To555(uint8_t* rows, uint32_t height, uint32_t codeBytes);
+
 } // namespace Karvo

@@ -58,6 +58,35 @@ void KGfxWalkRunRows(const uint8_t* src, uint8_t* destination, int32_t rowCount,
     }
 }
 
+// Steps d over count transparent pixels inside the window, where left pixels remain; false when
+// that fills the window.
+template <size_t B> bool KGfxSkipInRunWindow(uint8_t*& d, int32_t count, int32_t& left)
+{
+    d += static_cast<ptrdiff_t>(count) * static_cast<ptrdiff_t>(B);
+    left -= count;
+    return left > 0;
+}
+
+// Draws the count pixels at src of a literal run inside the window, where left pixels remain to be
+// drawn; a run reaching past the window is cut at its edge. False when the window is full and
+// the rest of the row is to be drained from src.
+template <size_t B, typename Emit>
+bool KGfxEmitInRunWindow(uint8_t*& d, const uint8_t* codeData, const uint8_t*& src, int32_t count,
+                         int32_t& left, Emit& emit)
+{
+    left -= count;
+    if (left < 0)
+    {
+        emit(d, codeData, src, static_cast<size_t>(count + left));
+        src += count * B;
+        return false;
+    }
+    emit(d, codeData, src, static_cast<size_t>(count));
+    d += count * B;
+    src += count * B;
+    return true;
+}
+
 // Draws image columns skipX .. skipX + width - 1 of one row at d; returns the next row's start.
 template <size_t B, size_t CodeBytes, typename Emit>
 const uint8_t* KGfxWalkRunRowWindow(const uint8_t* src, uint8_t* d, int32_t skipX, int32_t width,
@@ -78,9 +107,9 @@ const uint8_t* KGfxWalkRunRowWindow(const uint8_t* src, uint8_t* d, int32_t skip
             if (remainingSkip <= 0)
             {
                 // The skip reaches -remainingSkip pixels into the window.
-                d += static_cast<ptrdiff_t>(-remainingSkip) * static_cast<ptrdiff_t>(B);
-                left = width + remainingSkip;
-                if (left <= 0)
+                const int32_t inside = -remainingSkip;
+                remainingSkip = 0;
+                if (!KGfxSkipInRunWindow<B>(d, inside, left))
                 {
                     return KGfxDrainRunRow<B, CodeBytes>(src);
                 }
@@ -103,15 +132,10 @@ const uint8_t* KGfxWalkRunRowWindow(const uint8_t* src, uint8_t* d, int32_t skip
         src += remainingSkip * B;
         const int32_t inside = code - remainingSkip;
         remainingSkip = 0;
-        left -= inside;
-        if (left < 0)
+        if (!KGfxEmitInRunWindow<B>(d, codeData, src, inside, left, emit))
         {
-            emit(d, codeData, src, static_cast<size_t>(inside + left));
-            return KGfxDrainRunRow<B, CodeBytes>(src + inside * B);
+            return KGfxDrainRunRow<B, CodeBytes>(src);
         }
-        emit(d, codeData, src, static_cast<size_t>(inside));
-        d += inside * B;
-        src += inside * B;
     }
     for (;;)
     {
@@ -122,10 +146,7 @@ const uint8_t* KGfxWalkRunRowWindow(const uint8_t* src, uint8_t* d, int32_t skip
         }
         if (code > KGfxRunRowEnd)
         {
-            const int32_t count = code & 0x7F;
-            d += count * B;
-            left -= count;
-            if (left <= 0)
+            if (!KGfxSkipInRunWindow<B>(d, code & 0x7F, left))
             {
                 return KGfxDrainRunRow<B, CodeBytes>(src);
             }
@@ -137,15 +158,10 @@ const uint8_t* KGfxWalkRunRowWindow(const uint8_t* src, uint8_t* d, int32_t skip
         }
         const uint8_t* codeData = src;
         src += CodeBytes;
-        left -= code;
-        if (left < 0)
+        if (!KGfxEmitInRunWindow<B>(d, codeData, src, code, left, emit))
         {
-            emit(d, codeData, src, static_cast<size_t>(code + left));
-            return KGfxDrainRunRow<B, CodeBytes>(src + code * B);
+            return KGfxDrainRunRow<B, CodeBytes>(src);
         }
-        emit(d, codeData, src, static_cast<size_t>(code));
-        d += code * B;
-        src += code * B;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Gfx/KGfxImageAlphaTE.h"
 
-#include "Sys/KSysFile.h"
+#include "Gfx/KGfxImageFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,16 +16,6 @@ namespace
 constexpr uint32_t kHeaderSize = 18;
 constexpr uint8_t kTopDown = 0x20;
 constexpr uint8_t kRunPacket = 0x80;
-
-bool ReadExactly(KSysFile* stream, void* buffer, uint32_t count)
-{
-    return stream->Read(buffer, count) == count;
-}
-
-uint16_t Get16(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 
 // The pixel-format id of a depth, 0 for a depth the reader does not take.
 uint32_t PixelFormatOf(uint8_t depth)
@@ -85,7 +75,7 @@ public:
                     std::memcpy(at + i * m_bytesPerPixel, m_pixel, m_bytesPerPixel);
                 }
             }
-            else if (!ReadExactly(m_stream, at, count * m_bytesPerPixel))
+            else if (!KGfxReadExactly(m_stream, at, count * m_bytesPerPixel))
             {
                 return false;
             }
@@ -99,13 +89,13 @@ private:
     bool ReadPacketHeader()
     {
         uint8_t code = 0;
-        if (!ReadExactly(m_stream, &code, 1))
+        if (!KGfxReadExactly(m_stream, &code, 1))
         {
             return false;
         }
         m_repeat = code >= kRunPacket;
         m_left = (code & 0x7F) + 1u;
-        return !m_repeat || ReadExactly(m_stream, m_pixel, m_bytesPerPixel);
+        return !m_repeat || KGfxReadExactly(m_stream, m_pixel, m_bytesPerPixel);
     }
 
     KSysFile* m_stream;
@@ -120,25 +110,25 @@ private:
 bool KGfxImageAlphaTE::ReadTGAHeader(KSysFile* stream, KGfxTgaHeader& header)
 {
     uint8_t bytes[kHeaderSize];
-    if (!ReadExactly(stream, bytes, sizeof bytes))
+    if (!KGfxReadExactly(stream, bytes, sizeof bytes))
     {
         return false;
     }
     header.idLength = bytes[0];
     header.colourMapType = bytes[1];
     header.imageType = bytes[2];
-    header.colourMapFirst = Get16(bytes + 3);
-    header.colourMapLength = Get16(bytes + 5);
+    header.colourMapFirst = KGfxGet16(bytes + 3);
+    header.colourMapLength = KGfxGet16(bytes + 5);
     header.colourMapEntrySize = bytes[7];
-    header.originX = Get16(bytes + 8);
-    header.originY = Get16(bytes + 10);
-    header.width = Get16(bytes + 12);
-    header.height = Get16(bytes + 14);
+    header.originX = KGfxGet16(bytes + 8);
+    header.originY = KGfxGet16(bytes + 10);
+    header.width = KGfxGet16(bytes + 12);
+    header.height = KGfxGet16(bytes + 14);
     header.pixelDepth = bytes[16];
     header.descriptor = bytes[17];
     // Read rather than seek over the image ID, so that a file ending inside it is noticed.
     uint8_t id[255];
-    return ReadExactly(stream, id, header.idLength);
+    return KGfxReadExactly(stream, id, header.idLength);
 }
 
 int32_t KGfxImageAlphaTE::ReadTGA(KGfxImage* image, KSysFile* stream)
@@ -178,7 +168,7 @@ int32_t KGfxImageAlphaTE::ReadTGA(KGfxImage* image, KSysFile* stream)
         uint8_t* pixels = image->GetPixels() + static_cast<size_t>(row) * pitch;
         const bool complete = IsRunLength(tga.imageType)
                                   ? runs.ReadRow(pixels, tga.width)
-                                  : ReadExactly(stream, pixels, tga.width * bytesPerPixel);
+                                  : KGfxReadExactly(stream, pixels, tga.width * bytesPerPixel);
         if (!complete)
         {
             return ResultCutShort;

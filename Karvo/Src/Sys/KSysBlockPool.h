@@ -25,7 +25,8 @@ public:
     std::size_t GetRecordSize() const { return m_recordSize; }
     bool HasBlocks() const { return m_blocks != nullptr; }
 
-    // Records start a link word into a heap block and are a whole number of words long.
+    // The alignment every record has: records follow the block's link word and are a whole
+    // number of words long.
     static constexpr std::size_t kRecordAlignment = alignof(KSysBlockChain);
 
 private:

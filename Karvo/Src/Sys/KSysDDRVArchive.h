@@ -48,6 +48,7 @@ public:
     // A failed write throws a KSysFileException; the archive is closed all the same.
     bool Close();
 
+    // A file that succeeds leaves the member it had open before.
     bool OpenMemberForRead(const char* name, KSysDataFile* file);
     // timeStamp: the file time to record, or null for now.
     bool OpenMemberForWrite(const char* name, KSysDataFile* file, const uint64_t* timeStamp);

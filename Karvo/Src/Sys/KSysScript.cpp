@@ -1,12 +1,11 @@
 #include "Sys/KSysScript.h"
 
 #include "Sys/KSysException.h"
-#include "Sys/KSysFile.h"
+#include "Sys/KSysFileReplacement.h"
+#include "Sys/KSysLog.h"
 #include "Sys/KSysMemoryPools.h"
 #include "Sys/KSysScriptParser.h"
 #include "Sys/KSysScriptWriter.h"
-#include "platform/system/Path.h"
-#include "platform/system/SystemBackend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,8 +50,24 @@ bool KSysScript::Load(const char* fileName, KSysScriptValue* table)
     return true;
 }
 
+namespace
+{
+
+bool TreeHolds(const KSysScriptValue& tree, const KSysScriptValue* value)
+{
+    for (int index = 0; index < tree.GetChildCount(); ++index)
+    {
+        const KSysScriptValue* child = tree.GetChild(index);
+        if (child == value || TreeHolds(*child, value))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // A table other than the root is filled through a table of its own: a define in the file may
-// replace any root value, the given table included.
+// replace any root value, the given table or one that holds it included; then nothing is added.
 bool KSysScript::LoadFromFile(KSysFile* file, KSysScriptValue* table)
 {
     if (m_includeDepth == 0)
@@ -67,38 +82,34 @@ bool KSysScript::LoadFromFile(KSysFile* file, KSysScriptValue* table)
     entries.SetOwner(this);
     entries.SetTable();
     parser.Parse(entries);
+    if (!TreeHolds(m_root, table))
+    {
+        KSysLog("ERROR: Script %s: The table to load into was replaced\n",
+                file->GetFileName().GetText());
+        return false;
+    }
     for (int index = 0; index < entries.GetChildCount(); ++index)
         table->InsertChild(*entries.GetChild(index), -1);
     return true;
 }
 
-// Written whole and committed to a temporary file that then replaces the old one, so that a
-// failed write never leaves a cut-off file behind; the temporary file goes on any failure.
+// A failed save never leaves a cut-off file: the old one stays until the new one is complete.
 bool KSysScript::Save(const char* fileName)
 {
-    const KSysString temporaryName = KSysString(fileName) + ".tmp";
-    KSysFile file;
-    if (!file.Open(temporaryName, KSysFile::OpenCreate | KSysFile::AccessWrite, nullptr))
+    KSysFileReplacement replacement(fileName);
+    if (!replacement.Open())
         return false;
-    const std::string temporaryPath = platform::system::ToHostPath(temporaryName.GetText());
-    bool written = true;
     try
     {
-        KSysScriptWriter(file).WriteTable(m_root);
-        file.Flush();
-        file.Close();
+        KSysScriptWriter(replacement.File()).WriteTable(m_root);
+        replacement.Commit();
     }
     catch (KSysException* exception)
     {
         exception->Delete();
-        file.Abort();
-        written = false;
+        return false;
     }
-    const std::string path = platform::system::ToHostPath(fileName);
-    if (written && platform::system::Backend().Rename(temporaryPath.c_str(), path.c_str()) == 0)
-        return true;
-    platform::system::Backend().Remove(temporaryPath.c_str());
-    return false;
+    return true;
 }
 
 KSysScriptValue* KSysScript::Find(const char* section, const char* key) const

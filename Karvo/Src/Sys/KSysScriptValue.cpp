@@ -1,86 +1,45 @@
 #include "Sys/KSysScriptValue.h"
 
-#include "Sys/KSysBlockChain.h"
+#include "Sys/KSysList.h"
 
 #include <cstring>
-#include <new>
 #include <strings.h>
 #include <utility>
 
 namespace Karvo
 {
 
-// The children of a table: a doubly linked list whose nodes hold the child values themselves.
-// Nodes come from blocks of ten, are reused through a free list and are freed only when the list
-// becomes empty, so a child's address stays valid while it is in the table. The node found last
-// by index is remembered, so that reading the children in order costs one step each.
+// The children of a table: an engine list whose nodes hold the child values themselves, so a
+// child's address stays valid while it is in the table. The node found last by index is
+// remembered, so that reading the children in order costs one step each.
 class KSysScriptValue::ChildList
 {
 public:
-    struct Node
-    {
-        Node* next = nullptr;
-        Node* previous = nullptr;
-        KSysScriptValue value;
-    };
+    using Node = KSysListOf<KSysScriptValue>::Node;
 
-    ChildList() = default;
-    ChildList(const ChildList&) = delete;
-    ChildList& operator=(const ChildList&) = delete;
-    ~ChildList() { RemoveAll(); }
-
-    int Count() const { return m_count; }
+    int Count() const { return m_list.GetCount(); }
+    Node* Head() const { return m_list.GetHead(); }
 
     // A new node before next (null: at the end).
     Node* Insert(Node* next)
     {
-        Node* node = NewNode();
-        node->next = next;
-        node->previous = next ? next->previous : m_tail;
-        (node->previous ? node->previous->next : m_head) = node;
-        (next ? next->previous : m_tail) = node;
-        ++m_count;
         m_cursor = nullptr;
-        return node;
+        return m_list.NewNode(next ? next->prev : m_list.GetTail(), next);
     }
 
     void Remove(Node* node)
     {
-        (node->previous ? node->previous->next : m_head) = node->next;
-        (node->next ? node->next->previous : m_tail) = node->previous;
         m_cursor = nullptr;
-        node->~Node();
-        FreeRecord* record = reinterpret_cast<FreeRecord*>(node);
-        record->next = m_free;
-        m_free = record;
-        if (--m_count == 0)
-            RemoveAll();
+        m_list.RemoveNode(node);
     }
-
-    void RemoveAll()
-    {
-        for (Node* node = m_head; node;)
-        {
-            Node* next = node->next;
-            node->~Node();
-            node = next;
-        }
-        KSysBlockChain::FreeChain(m_blocks);
-        m_blocks = nullptr;
-        m_head = m_tail = m_cursor = nullptr;
-        m_free = nullptr;
-        m_count = 0;
-    }
-
-    Node* Head() const { return m_head; }
 
     Node* At(int index) const
     {
-        if (index < 0 || index >= m_count)
+        if (index < 0 || index >= Count())
             return nullptr;
         if (!m_cursor || m_cursorIndex > index)
         {
-            m_cursor = m_head;
+            m_cursor = Head();
             m_cursorIndex = 0;
         }
         for (; m_cursorIndex < index; ++m_cursorIndex)
@@ -90,7 +49,7 @@ public:
 
     Node* Find(const KSysScriptValue* value) const
     {
-        for (Node* node = m_head; node; node = node->next)
+        for (Node* node = Head(); node; node = node->next)
         {
             if (&node->value == value)
                 return node;
@@ -99,40 +58,7 @@ public:
     }
 
 private:
-    static constexpr int kNodesPerBlock = 10;
-
-    struct FreeRecord
-    {
-        FreeRecord* next;
-    };
-
-    Node* NewNode()
-    {
-        if (!m_free)
-            AddBlock();
-        FreeRecord* record = m_free;
-        m_free = record->next;
-        return new (record) Node();
-    }
-
-    // Links the block's records so that the lowest is taken first.
-    void AddBlock()
-    {
-        KSysBlockChain* block = KSysBlockChain::Create(m_blocks, kNodesPerBlock, sizeof(Node));
-        Node* nodes = static_cast<Node*>(block->Records());
-        for (int index = kNodesPerBlock - 1; index >= 0; --index)
-        {
-            FreeRecord* record = reinterpret_cast<FreeRecord*>(&nodes[index]);
-            record->next = m_free;
-            m_free = record;
-        }
-    }
-
-    Node* m_head = nullptr;
-    Node* m_tail = nullptr;
-    int m_count = 0;
-    FreeRecord* m_free = nullptr;
-    KSysBlockChain* m_blocks = nullptr;
+    KSysListOf<KSysScriptValue> m_list;
     mutable Node* m_cursor = nullptr;
     mutable int m_cursorIndex = 0;
 };

@@ -1,12 +1,33 @@
 #pragma once
 
-// Shared by the image reader fuzzers: draws what a reader made onto a small surface of the
-// image's own depth, clipped at every edge and unclipped where it fits.
+// Shared by the image reader fuzzers: the input as a memory file, and drawing what a reader made
+// onto a small surface of the image's own depth.
 
 #include "Gfx/KGfxImage.h"
 #include "Gfx/KGfxMemSurface.h"
+#include "Sys/KSysMemFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+// A memory file reading a copy of the fuzzer's input.
+class FuzzInputFile
+{
+public:
+    FuzzInputFile(const uint8_t* data, size_t size) : m_bytes(data, data + size)
+    {
+        m_file.Attach(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), 0);
+    }
+    Karvo::KSysMemFile* get() { return &m_file; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    Karvo::KSysMemFile m_file{0};
+};
+
+// Draws clipped at every edge and unclipped where the image fits, and tests transparency around
+// and inside the stored pixels.
 
 inline void DrawEverywhere(Karvo::KGfxImage& image)
 {
@@ -49,4 +70,18 @@ inline void DrawEverywhere(Karvo::KGfxImage& image)
         }
     }
     surface.Unlock();
+}
+
+// Reads the input into image with read(image, stream) and draws what it read; false when the
+// reader refused the input.
+template <class Read>
+bool ReadAndDrawEverywhere(const uint8_t* data, size_t size, Karvo::KGfxImage& image, Read read)
+{
+    FuzzInputFile file(data, size);
+    if (read(&image, file.get()) != 0)
+    {
+        return false;
+    }
+    DrawEverywhere(image);
+    return true;
 }
