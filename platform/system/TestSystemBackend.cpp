@@ -175,6 +175,12 @@ uint64_t TestSystemBackend::TimestampCounter()
 {
     Enter(Call::TimestampCounter, -1, 0);
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_queuedTimestamps.empty())
+    {
+        const uint64_t value = m_queuedTimestamps.front();
+        m_queuedTimestamps.pop_front();
+        return value;
+    }
     return m_counter * m_cyclesPerTick;
 }
 
@@ -281,6 +287,12 @@ void TestSystemBackend::SetCyclesPerTick(uint64_t cycles)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cyclesPerTick = cycles;
+}
+
+void TestSystemBackend::QueueTimestamps(const std::vector<uint64_t>& values)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queuedTimestamps.assign(values.begin(), values.end());
 }
 
 void TestSystemBackend::SetCpuidLeaf(uint32_t leaf, const CpuidRegisters& registers)

@@ -7,6 +7,7 @@
 #include "platform/system/SystemBackend.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,9 @@ public:
     void AdvanceMilliseconds(uint32_t milliseconds);
     void SetCounter(uint64_t value, uint64_t frequency, uint64_t ticksPerRead);
     void SetCyclesPerTick(uint64_t cycles);
+    // The next timestamp-counter reads return these values, in order, before the count above
+    // takes over again, so that a test sets the cycles of each speed-measuring pass.
+    void QueueTimestamps(const std::vector<uint64_t>& values);
 
     // Processor and system identity; until set, the real ones are reported.
     void SetCpuidLeaf(uint32_t leaf, const CpuidRegisters& registers);
@@ -131,6 +135,7 @@ private:
     uint64_t m_frequency = 1000000;
     uint64_t m_ticksPerRead = 1;
     uint64_t m_cyclesPerTick = 1000;
+    std::deque<uint64_t> m_queuedTimestamps;
     bool m_timeCritical = false;
     std::optional<std::map<uint32_t, CpuidRegisters>> m_cpuid;
     std::optional<OsRelease> m_osRelease;

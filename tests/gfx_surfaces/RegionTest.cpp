@@ -203,6 +203,16 @@ TEST(Region, UnionIntoAnEmptyRegionCopiesTheMovedOther)
     EXPECT_EQ(RectsOf(source, true), (Rects{{0, 0, 4, 4}, {8, 0, 12, 4}}));
 }
 
+TEST(Region, ACopyOfEqualBandsStillCoalesces)
+{
+    KGfxRegion source({0, 0, 10, 10});
+    source.UnionRect({0, 10, 10, 20}, 0, 0);
+    KGfxRegion copy;
+    copy.Union(source, 0, 0);
+    EXPECT_FALSE(copy.IsCoalesced());
+    EXPECT_EQ(RectsOf(copy, true), (Rects{{0, 0, 10, 20}}));
+}
+
 TEST(Region, OperationsWithItself)
 {
     KGfxRegion region({0, 0, 4, 4});

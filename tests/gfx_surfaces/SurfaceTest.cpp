@@ -317,6 +317,37 @@ TEST(Surface, BltHonoursBothOriginsAndClipRectangles)
     EXPECT_EQ(target.Pixel(3, 3), 0u);
 }
 
+TEST(Surface, ClippedDrawingKeepsToThePixelsWhenTheViewportReachesPast)
+{
+    // SetOrigin leaves the viewport spanning the whole surface, so its right and bottom parts now
+    // lie past the pixels.
+    CanarySurface target(8, 8, 1);
+    ASSERT_TRUE(target->SetOrigin(5, 1));
+    ASSERT_EQ(target->GetViewport(), (KGfxRect{0, 0, 8, 8}));
+    target->SetColour(0x11);
+    target->FillRect(0, 0, 8, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(target.Pixel(x, y), (x >= 5 && y >= 1) ? 0x11u : 0u) << x << "," << y;
+    EXPECT_TRUE(target.CanariesIntact());
+
+    // A source whose viewport reaches past its pixels gives only the pixels it has.
+    CanarySurface source(4, 4, 1);
+    source->SetColour(0x22);
+    source->FillRect(0, 0, 4, 4);
+    KGfxSurfaceDrawState state;
+    source->GetDrawState(state);
+    state.viewport = {-1, -1, 5, 5};
+    source->SetDrawState(state);
+    CanarySurface copy(8, 8, 1);
+    copy->Blt(0, 0, &source.Surface(), {-1, -1, 5, 5}, 0);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(copy.Pixel(x, y), (x >= 1 && x < 5 && y >= 1 && y < 5) ? 0x22u : 0u)
+                << x << "," << y;
+    EXPECT_TRUE(copy.CanariesIntact());
+}
+
 TEST(Surface, BltOfADifferentDepthCopiesNothing)
 {
     CanarySurface source(4, 4, 6);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <thread>
 
 using namespace platform::system;
 
@@ -127,6 +130,42 @@ TEST(PlatformBackend, RealBackendBasics)
     lock->Enter();
     lock->Leave();
     lock->Leave();
+}
+
+TEST(PlatformBackend, RealTimerAndCounterRunAtTheirStatedRates)
+{
+    using std::chrono::steady_clock;
+    PosixSystemBackend real;
+    const steady_clock::time_point start = steady_clock::now();
+    const uint64_t counterStart = real.Counter();
+    const uint32_t millisecondsStart = real.Milliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint32_t milliseconds = real.Milliseconds() - millisecondsStart;
+    const uint64_t ticks = real.Counter() - counterStart;
+    const double elapsed = std::chrono::duration<double>(steady_clock::now() - start).count();
+
+    // Both readings lie inside the steady clock's interval; a wrong unit is off by 1000.
+    const double counterSeconds = double(ticks) / double(real.CounterFrequency());
+    EXPECT_LE(counterSeconds, elapsed);
+    EXPECT_GE(counterSeconds, 0.045);
+    EXPECT_LE(milliseconds, uint32_t(elapsed * 1000) + 1);
+    EXPECT_GE(milliseconds, 45u);
+}
+
+TEST(PlatformBackend, TimeCriticalPriorityIsRestored)
+{
+    PosixSystemBackend real;
+    errno = 0;
+    const int before = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    real.SetTimeCritical(true);
+    // Without the privilege to raise it the thread keeps its priority.
+    EXPECT_LE(getpriority(PRIO_PROCESS, 0), before);
+    real.SetTimeCritical(true);
+    real.SetTimeCritical(false);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
+    real.SetTimeCritical(false);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
 }
 
 TEST(PlatformBackend, RealBackendNames)

@@ -143,6 +143,21 @@ TEST(SysCoreString, AppendInPlaceWhenUnsharedAndRoomy)
     EXPECT_STREQ(self, "abab");
 }
 
+TEST(SysCoreString, AppendingAStringTakesItsWholeLength)
+{
+    const KSysString zeroInside("a\0b", 3);
+    KSysString inPlace("x");
+    inPlace += zeroInside;
+    KSysString grown('y', 63);
+    grown += zeroInside;
+    const KSysString joined = KSysString("x") + zeroInside;
+    ASSERT_EQ(inPlace.GetLength(), 4);
+    EXPECT_EQ(std::memcmp(inPlace, "xa\0b", 5), 0);
+    ASSERT_EQ(grown.GetLength(), 66);
+    EXPECT_EQ(std::memcmp(grown.GetText() + 63, "a\0b", 4), 0);
+    EXPECT_EQ(joined.GetLength(), inPlace.GetLength());
+}
+
 TEST(SysCoreString, Concatenation)
 {
     KSysString left("left");

@@ -400,6 +400,9 @@ TEST_F(DDRVArchiveTest, SeekBackKeepsTheSizeAndTheDirectoryFollowsTheEnd)
     file.Write("ABCDE", 5);
     EXPECT_EQ(file.GetLength(), 100);
     EXPECT_EQ(file.GetPosition(), 15);
+    uint8_t probe[4];
+    EXPECT_EQ(file.Read(probe, 4), 0u); // a member being written is not read back
+    EXPECT_EQ(file.GetPosition(), 15);
     file.Close();
     ASSERT_TRUE(archive.Close());
 

@@ -68,6 +68,20 @@ TEST_F(SysClock, StopwatchStartAndSetElapsed)
     EXPECT_EQ(watch.GetElapsed(), 50u);
 }
 
+TEST_F(SysClock, StoppedStopwatchShowsTheElapsedTimeSetOnIt)
+{
+    backend.SetMilliseconds(100);
+    KSysStopwatch watch;
+    watch.Stop();
+    watch.SetElapsed(500);
+    EXPECT_EQ(watch.GetElapsed(), 500u);
+    backend.AdvanceMilliseconds(100);
+    EXPECT_EQ(watch.GetElapsed(), 500u);
+    watch.Resume();
+    backend.AdvanceMilliseconds(50);
+    EXPECT_EQ(watch.GetElapsed(), 550u);
+}
+
 TEST(SysCriticalSection, IsReentrant)
 {
     KSysCriticalSection lock;

@@ -369,6 +369,16 @@ TEST_F(SysFile, UnbufferedReadAndLength)
     EXPECT_EQ(file.Read(bytes, 2), 0u);
 }
 
+TEST_F(SysFile, LengthIsMinusOneWhenThePositionCannotBeRestored)
+{
+    KSysFile file(BigFile().c_str(), KSysFile::AccessRead);
+    // The seek back to the remembered position is the third one.
+    backend.FailCall(Call::Seek, EIO, 2);
+    EXPECT_EQ(file.GetLength(), -1);
+    backend.ClearFailures();
+    EXPECT_EQ(file.GetLength(), 20000);
+}
+
 TEST_F(SysFile, ClassRecordMakesAClosedFile)
 {
     KSysObject* object = KSYS_CLASS(KSysFile)->create(2);

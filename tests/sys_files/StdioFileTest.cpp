@@ -140,6 +140,13 @@ TEST_F(SysStdioFileOnDisk, FailuresThrowTheirCauses)
     EXPECT_EQ(CauseThrownBy([&] { file.Write("x", 1); }), KSysFileException::Generic);
     file.Close();
 
+    // Reading a stream opened for writing only fails, every time.
+    ASSERT_TRUE(file.Open(folder.Path("out.txt").c_str(), 0x1001));
+    char byte;
+    EXPECT_EQ(CauseThrownBy([&] { file.Read(&byte, 1); }), KSysFileException::Generic);
+    EXPECT_EQ(CauseThrownBy([&] { file.Read(&byte, 1); }), KSysFileException::Generic);
+    file.Close();
+
     // Operations on a closed file are refused rather than followed into a null stream.
     char bytes[4];
     KSysString line;

@@ -118,6 +118,44 @@ TEST_F(SysSystemInfo, SpeedFromTheTimestampCounter)
     }
 }
 
+TEST_F(SysSystemInfo, MeasuringStopsWhenTheLastThreeEstimatesAgreeOrAfterTwentyPasses)
+{
+    struct Case
+    {
+        std::vector<uint64_t> estimates;
+        int passes;
+        unsigned long speed;
+    };
+    std::vector<uint64_t> alternating;
+    for (int pass = 0; pass < 24; ++pass)
+    {
+        alternating.push_back(pass % 2 == 0 ? 300 : 302);
+    }
+    const Case cases[] = {
+        {{300, 301, 302}, 3, 301},           // each within 3 of the mean
+        {{300, 310, 300, 300, 300}, 5, 302}, // an outlier must leave the last three
+        {alternating, 20, 301},              // 300, 302, 300: 4 off the mean, never stable
+    };
+    for (const Case& c : cases)
+    {
+        SetProcessor("GenuineIntel", 6, 5, 0, kTimestampCounter);
+        // Every pass lasts 1000 ticks of a 1 MHz counter: 1000 us, so e x 1000 cycles is e MHz.
+        backend.SetCounter(0, 1000000, 1);
+        std::vector<uint64_t> timestamps;
+        for (uint64_t estimate : c.estimates)
+        {
+            timestamps.push_back(0);
+            timestamps.push_back(estimate * 1000);
+        }
+        backend.QueueTimestamps(timestamps);
+        backend.ClearRecords();
+        const KSysSystemInfo info(false);
+        EXPECT_EQ(backend.CallCount(platform::system::Call::TimestampCounter), 2 * c.passes)
+            << c.estimates.size();
+        EXPECT_EQ(info.GetSpeed(), c.speed) << c.estimates.size();
+    }
+}
+
 TEST_F(SysSystemInfo, SpeedWithoutTheTimestampCounter)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,6 +173,29 @@ TEST(SysScriptKeyList, BlockPointsIntoItself)
     EXPECT_EQ(block.GetCount(), 0);
 }
 
+TEST(SysScriptKeyList, ListsFollowingEachOtherInOneFileAreReadInTurn)
+{
+    KSysKeyList list;
+    list.SetString(3, "hello");
+    list.SetInt(9, 4);
+    KSysMemFile stream;
+    stream.Write("abc", 3);
+    list.Write(&stream);
+    list.Write(&stream);
+    stream.Write("z", 1);
+    InputFile file(Contents(stream));
+    char bytes[3];
+    ASSERT_EQ(file->Read(bytes, 3), 3u);
+    KSysKeyList first;
+    ASSERT_TRUE(first.Read(file.Get()));
+    EXPECT_EQ(Keys(first), "3 9 ");
+    KSysKeyListBlock second;
+    ASSERT_TRUE(second.Read(file.Get()));
+    EXPECT_STREQ(second.GetEntry(0)->text, "hello");
+    ASSERT_EQ(file->Read(bytes, 3), 1u);
+    EXPECT_EQ(bytes[0], 'z');
+}
+
 TEST(SysScriptKeyList, MalformedBinariesAreRefused)
 {
     Bytes extra = kThreeEntries;
@@ -253,6 +277,16 @@ TEST(SysScriptKeyList, TextForm)
     KSysKeyList back;
     ASSERT_TRUE(ReadText(back, WriteText(list, 0, &ids), &names));
     EXPECT_EQ(WriteBinary(back), kThreeEntries);
+
+    KSysKeyList extremes;
+    extremes.SetInt(0, INT32_MIN);
+    extremes.SetInt(1, INT32_MAX);
+    extremes.SetReal(2, -1e10f);
+    extremes.SetString(3, "");
+    extremes.SetString(65535, "last \xff");
+    KSysKeyList extremesBack;
+    ASSERT_TRUE(ReadText(extremesBack, WriteText(extremes, 0, nullptr), nullptr));
+    EXPECT_EQ(WriteBinary(extremesBack), WriteBinary(extremes));
 }
 
 TEST(SysScriptKeyList, TextFormReading)

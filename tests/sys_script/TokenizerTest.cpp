@@ -158,6 +158,11 @@ TEST(SysScriptTokenizer, CountsLinesAndColumns)
     EXPECT_STREQ(token.GetText(), "d");
     EXPECT_EQ(tokenizer.GetLine(), 4);
     EXPECT_EQ(tokenizer.GetColumn(), 2);
+    // Each time the end of the file is reached it counts as one character read.
+    EXPECT_EQ(tokenizer.NextToken(token), KSysScriptToken::EndOfFile);
+    EXPECT_EQ(tokenizer.GetColumn(), 3);
+    EXPECT_EQ(tokenizer.NextToken(token), KSysScriptToken::EndOfFile);
+    EXPECT_EQ(tokenizer.GetColumn(), 4);
 }
 
 TEST(SysScriptTokenizer, PushBackReturnsLastFirstAndRefusesAnEleventh)

@@ -335,6 +335,8 @@ int32_t KGfxRegion::Union(const KGfxRegion& other, int32_t dx, int32_t dy)
         m_box = movedBox;
         if (other.m_bands)
             m_bands = CopyBands(other.m_bands, dx, dy);
+        // The copy may hold equal successive bands, so it is not known to be coalesced.
+        m_coalesced = false;
         return GetType();
     }
     if (other.GetType() == KGfxRegionEmpty)

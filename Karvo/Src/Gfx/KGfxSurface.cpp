@@ -76,14 +76,14 @@ void KGfxSurface::SetDrawState(const KGfxSurfaceDrawState& state)
 bool KGfxSurface::Blt(int32_t x, int32_t y, KGfxSurface* source, const KGfxRect& sourceRect,
                       uint32_t key)
 {
-    KGfxRect visible;
-    if (!KGfxIntersectRect(visible, sourceRect, source->m_viewport) || visible.IsEmpty())
+    KGfxRect visible = sourceRect;
+    if (!source->ClipToDrawable(visible))
         return false;
     const KGfxRect wanted = {x + visible.left - sourceRect.left, y + visible.top - sourceRect.top,
                              x + visible.right - sourceRect.left,
                              y + visible.bottom - sourceRect.top};
-    KGfxRect target;
-    if (!KGfxIntersectRect(target, wanted, m_viewport) || target.IsEmpty())
+    KGfxRect target = wanted;
+    if (!ClipToDrawable(target))
         return false;
     const int32_t srcX = source->ToSurfaceX(sourceRect.left + (target.left - x));
     const int32_t srcY = source->ToSurfaceY(sourceRect.top + (target.top - y));
@@ -94,11 +94,25 @@ bool KGfxSurface::Blt(int32_t x, int32_t y, KGfxSurface* source, const KGfxRect&
 
 int32_t KGfxSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    KGfxRect target;
-    if (!KGfxIntersectRect(target, {left, top, right, bottom}, m_viewport) || target.IsEmpty())
+    KGfxRect target = {left, top, right, bottom};
+    if (!ClipToDrawable(target))
         return 0;
     return Ops().FillRect(this, ToSurfaceX(target.left), ToSurfaceY(target.top),
                           ToSurfaceX(target.right), ToSurfaceY(target.bottom));
+}
+
+KGfxRect KGfxSurface::PixelBounds() const
+{
+    const int32_t left = m_clip.left - m_originX;
+    const int32_t top = m_clip.top - m_originY;
+    return {left, top, left + static_cast<int32_t>(GetWidth()),
+            top + static_cast<int32_t>(GetHeight())};
+}
+
+bool KGfxSurface::ClipToDrawable(KGfxRect& rect) const
+{
+    return KGfxIntersectRect(rect, rect, m_viewport) &&
+           KGfxIntersectRect(rect, rect, PixelBounds()) && !rect.IsEmpty();
 }
 
 uint32_t KGfxSurface::SetColour(uint32_t pixel)

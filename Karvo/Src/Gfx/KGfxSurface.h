@@ -113,6 +113,11 @@ protected:
 
 private:
     void FreePalette();
+    // The surface's pixels in logical coordinates.
+    KGfxRect PixelBounds() const;
+    // Cuts rect to the viewport and to the pixels: SetOrigin and SetDrawState can leave the
+    // viewport reaching past the surface. False when nothing is left.
+    bool ClipToDrawable(KGfxRect& rect) const;
 
     uint8_t* m_ownPixels = nullptr;
     uint32_t m_colour = 0;

@@ -144,14 +144,14 @@ void KSysScriptTokenizer::LogError(const char* what) const
             m_line, m_column);
 }
 
+// Reaching the end of the file counts as reading a character, each time it is reached.
 int KSysScriptTokenizer::ReadChar()
 {
+    ++m_column;
     if (m_pushedChar != kNoChar)
     {
         const int c = m_pushedChar;
         m_pushedChar = kNoChar;
-        if (c != kEndOfFile)
-            ++m_column;
         return c;
     }
     if (m_endOfFile)
@@ -162,15 +162,13 @@ int KSysScriptTokenizer::ReadChar()
         m_endOfFile = true;
         return kEndOfFile;
     }
-    ++m_column;
     return byte;
 }
 
 void KSysScriptTokenizer::UnreadChar(int c)
 {
     m_pushedChar = c;
-    if (c != kEndOfFile)
-        --m_column;
+    --m_column;
 }
 
 bool KSysScriptTokenizer::PushBack(const KSysScriptToken& token)

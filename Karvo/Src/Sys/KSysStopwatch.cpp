@@ -48,8 +48,10 @@ uint32_t KSysStopwatch::GetElapsed() const
 
 void KSysStopwatch::SetElapsed(uint32_t milliseconds)
 {
-    m_start = NowMilliseconds() - milliseconds;
-    m_stop = m_start;
+    // A stopped watch shows the value until it is resumed; a running one counts on from it.
+    const uint32_t now = NowMilliseconds();
+    m_start = now - milliseconds;
+    m_stop = now;
 }
 
 } // namespace Karvo

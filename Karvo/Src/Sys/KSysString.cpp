@@ -300,11 +300,10 @@ KSysString& KSysString::operator=(char ch)
     return *this;
 }
 
-KSysString& KSysString::operator+=(const char* text)
+void KSysString::AppendIn(const char* text, int added)
 {
-    const int added = TextLength(text);
     if (added == 0)
-        return *this;
+        return;
     const int length = GetLength();
     if (!IsShared() && length + added <= GetCapacity())
     {
@@ -313,12 +312,19 @@ KSysString& KSysString::operator+=(const char* text)
     }
     else
         ConcatIn(m_text, length, text, added);
+}
+
+KSysString& KSysString::operator+=(const char* text)
+{
+    AppendIn(text, TextLength(text));
     return *this;
 }
 
+// The whole text by its length, as operator+ takes it: a zero byte inside does not cut it.
 KSysString& KSysString::operator+=(const KSysString& other)
 {
-    return *this += other.m_text;
+    AppendIn(other.m_text, other.GetLength());
+    return *this;
 }
 
 KSysString operator+(const KSysString& left, const KSysString& right)

@@ -85,6 +85,7 @@ private:
     void MakeUnique();
     void SetLength(int n);
     void ConcatIn(const char* left, int leftLength, const char* right, int rightLength);
+    void AppendIn(const char* text, int added);
 
     char* m_text;
 };
