@@ -2,7 +2,6 @@
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysDataFile.h"
-#include "Sys/KSysFileException.h"
 #include "Sys/KSysLog.h"
 
 #include <gtest/gtest.h>
@@ -131,25 +130,6 @@ uint32_t GetU32(const Bytes& bytes, size_t offset)
 {
     return uint32_t(bytes.at(offset)) | uint32_t(bytes.at(offset + 1)) << 8 |
            uint32_t(bytes.at(offset + 2)) << 16 | uint32_t(bytes.at(offset + 3)) << 24;
-}
-
-int ThrownFileCause(const std::function<void()>& operation, std::string* name)
-{
-    try
-    {
-        operation();
-    }
-    catch (Karvo::KSysFileException* exception)
-    {
-        const int cause = exception->GetCause();
-        if (name != nullptr)
-        {
-            *name = static_cast<const char*>(exception->GetFileName());
-        }
-        exception->Delete();
-        return cause;
-    }
-    return 0;
 }
 
 void StartLogCapture()

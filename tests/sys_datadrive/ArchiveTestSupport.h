@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,10 +58,6 @@ void AppendHeader(Bytes& bytes, uint32_t directoryOffset, uint32_t count);
 void AppendEntry(Bytes& bytes, uint32_t flags, uint64_t time, uint32_t offset, uint32_t size,
                  const std::string& name);
 uint32_t GetU32(const Bytes& bytes, size_t offset);
-
-// The cause of the KSysFileException that the operation throws (deleted here), or 0 when it
-// throws none; name, when given, receives the exception's file name.
-int ThrownFileCause(const std::function<void()>& operation, std::string* name = nullptr);
 
 // Log lines of the current test.
 void StartLogCapture();

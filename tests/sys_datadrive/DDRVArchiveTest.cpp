@@ -1,3 +1,4 @@
+#include "../sys_files/ThrownCause.h"
 #include "ArchiveTestSupport.h"
 
 #include "Sys/KSysDDRVArchive.h"
@@ -517,7 +518,7 @@ TEST_F(DDRVArchiveFaultTest, FailedMemberWriteThrowsDiskFull)
     KSysDataFile file;
     ASSERT_TRUE(archive.OpenMemberForWrite("a.txt", &file, nullptr));
     m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
-    EXPECT_EQ(ThrownFileCause([&] { file.Write("abc", 3); }), KSysFileException::DiskFull);
+    EXPECT_EQ(CauseThrownBy([&] { file.Write("abc", 3); }), KSysFileException::DiskFull);
     m_backend.ClearFailures();
     EXPECT_TRUE(archive.Close());
 }
@@ -531,7 +532,7 @@ TEST_F(DDRVArchiveFaultTest, FailedDirectoryWriteThrowsAndStillCloses)
     ASSERT_TRUE(archive.OpenMemberForWrite("a.txt", &file, nullptr));
     file.Write("abc", 3);
     m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
-    EXPECT_EQ(ThrownFileCause([&] { archive.Close(); }), KSysFileException::DiskFull);
+    EXPECT_EQ(CauseThrownBy([&] { archive.Close(); }), KSysFileException::DiskFull);
     m_backend.ClearFailures();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(archive.GetOpenMemberCount(), 0);

@@ -1,3 +1,4 @@
+#include "../sys_files/ThrownCause.h"
 #include "ArchiveTestSupport.h"
 
 #include "Sys/KSysDDRVArchive.h"
@@ -348,7 +349,7 @@ TEST_F(DataDriveFiles, ClosedFileThrowsInvalidFile)
     for (const auto& operation : operations)
     {
         std::string name = "unset";
-        EXPECT_EQ(ThrownFileCause(operation, &name), KSysFileException::InvalidFile);
+        EXPECT_EQ(CauseThrownBy(operation, nullptr, &name), KSysFileException::InvalidFile);
         EXPECT_EQ(name, "");
     }
     file.Close();
