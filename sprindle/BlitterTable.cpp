@@ -44,7 +44,7 @@ constexpr std::array<RunOp, sizeof...(Index)> MakeTable(std::index_sequence<Inde
     return {EntryAt<static_cast<int>(Index)>()...};
 }
 
-constexpr std::array<RunOp, SPRINDLE_TABLE_SIZE> kBlitterTable =
+constexpr std::array<RunOp, SPRINDLE_TABLE_SIZE> BlitterTable =
     MakeTable(std::make_index_sequence<SPRINDLE_TABLE_SIZE>());
 
 } // namespace
@@ -52,5 +52,5 @@ constexpr std::array<RunOp, SPRINDLE_TABLE_SIZE> kBlitterTable =
 
 extern "C" const RunOp* GetBlittersTable(void)
 {
-    return Sprindle::kBlitterTable.data();
+    return Sprindle::BlitterTable.data();
 }
