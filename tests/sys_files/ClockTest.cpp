@@ -1,5 +1,4 @@
 #include "Sys/KSysClock.h"
-#include "Sys/KSysCriticalSection.h"
 #include "Sys/KSysStopwatch.h"
 
 #include "platform/system/TestSystemBackend.h"
@@ -80,15 +79,6 @@ TEST_F(SysClock, StoppedStopwatchShowsTheElapsedTimeSetOnIt)
     watch.Resume();
     backend.AdvanceMilliseconds(50);
     EXPECT_EQ(watch.GetElapsed(), 550u);
-}
-
-TEST(SysCriticalSection, IsReentrant)
-{
-    KSysCriticalSection lock;
-    lock.Enter();
-    lock.Enter();
-    lock.Leave();
-    lock.Leave();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Sys/KSysClock.h"
+#include "Sys/KSysCriticalSection.h"
 #include "Sys/KSysFile.h"
 #include "Sys/KSysFileException.h"
 #include "Sys/KSysLog.h"
@@ -9,6 +10,7 @@
 #include "LogRecorder.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
@@ -44,6 +46,28 @@ template <class Body> void OnTwoThreads(Body body)
     std::thread second(run, 1);
     first.join();
     second.join();
+}
+
+// The owner may enter again, and the lock stays held until it has left as often as it entered.
+TEST(SysCriticalSectionThreads, HeldUntilLeftAsOftenAsEntered)
+{
+    KSysCriticalSection lock;
+    std::atomic<bool> otherEntered{false};
+    lock.Enter();
+    lock.Enter();
+    std::thread other(
+        [&]
+        {
+            lock.Enter();
+            otherEntered = true;
+            lock.Leave();
+        });
+    lock.Leave();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(otherEntered);
+    lock.Leave();
+    other.join();
+    EXPECT_TRUE(otherEntered);
 }
 
 TEST(SysClockThreads, WrapSeenByTwoThreadsLowersTheBaseOnce)
