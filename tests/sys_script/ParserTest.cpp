@@ -135,18 +135,24 @@ TEST(SysScriptParser, LoadIntoAnotherTable)
     EXPECT_EQ(DescribeChildren(script.GetRoot()), "S={A=1}, D=1");
 }
 
-// The target is T.S: a define that replaces T frees the target while the file is read, and then
-// the entries go nowhere; a plain entry named T leaves the target alone.
-TEST(SysScriptParser, LoadIntoATableThatTheFileReplacesAddsNothing)
+// The target is T.S: a define may not replace T or T.S while the file fills S (it would free
+// the table being filled), but may replace other root values of the same names elsewhere.
+TEST(SysScriptParser, ADefineCannotReplaceTheTableBeingLoadedInto)
 {
     struct Case
     {
         const char* text;
-        bool loaded;
+        const char* root;
+        bool refused;
     };
-    for (const Case& test : {Case{"#define T 1\nA = 2", false}, Case{"#define S 1\nA = 2", true}})
+    const Case cases[] = {
+        {"#define T 1\nA = 2", "T={S={A=2}}", true},
+        {"#define S 1\nA = 2", "T={S={A=2}}, S=1", false},
+    };
+    for (const Case& test : cases)
     {
         SCOPED_TRACE(test.text);
+        LogCapture log;
         InputFile file{std::string(test.text)};
         KSysScript script;
         KSysScriptValue* outer = script.GetRoot().AddChild();
@@ -155,9 +161,9 @@ TEST(SysScriptParser, LoadIntoATableThatTheFileReplacesAddsNothing)
         KSysScriptValue* section = outer->AddChild();
         section->SetName("S");
         section->SetTable();
-        EXPECT_EQ(script.LoadFromFile(file.Get(), section), test.loaded);
-        const KSysScriptValue* a = test.loaded ? section->FindChild("A") : nullptr;
-        EXPECT_EQ(a != nullptr, test.loaded);
+        EXPECT_TRUE(script.LoadFromFile(file.Get(), section));
+        EXPECT_EQ(DescribeChildren(script.GetRoot()), test.root);
+        EXPECT_EQ(log.Contains("Cannot replace the table being loaded into"), test.refused);
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include "Sys/KSysException.h"
 #include "Sys/KSysFileReplacement.h"
-#include "Sys/KSysLog.h"
 #include "Sys/KSysMemoryPools.h"
 #include "Sys/KSysScriptParser.h"
 #include "Sys/KSysScriptWriter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Karvo
 {
@@ -66,8 +66,13 @@ bool TreeHolds(const KSysScriptValue& tree, const KSysScriptValue* value)
 
 } // namespace
 
-// A table other than the root is filled through a table of its own: a define in the file may
-// replace any root value, the given table or one that holds it included; then nothing is added.
+bool KSysScript::HoldsLoadTarget(const KSysScriptValue& value) const
+{
+    return m_loadTarget && (&value == m_loadTarget || TreeHolds(value, m_loadTarget));
+}
+
+// A table other than the root is filled through a table of its own, which the file's defines
+// cannot reach; the given table itself is kept from being replaced by a define.
 bool KSysScript::LoadFromFile(KSysFile* file, KSysScriptValue* table)
 {
     if (m_includeDepth == 0)
@@ -81,13 +86,9 @@ bool KSysScript::LoadFromFile(KSysFile* file, KSysScriptValue* table)
     KSysScriptValue entries;
     entries.SetOwner(this);
     entries.SetTable();
+    const KSysScriptValue* outerTarget = std::exchange(m_loadTarget, table);
     parser.Parse(entries);
-    if (!TreeHolds(m_root, table))
-    {
-        KSysLog("ERROR: Script %s: The table to load into was replaced\n",
-                file->GetFileName().GetText());
-        return false;
-    }
+    m_loadTarget = outerTarget;
     for (int index = 0; index < entries.GetChildCount(); ++index)
         table->InsertChild(*entries.GetChild(index), -1);
     return true;

@@ -56,10 +56,14 @@ public:
 private:
     friend class KSysScriptParser;
 
+    // True when value is the table a load fills, or holds it: a define must not replace it.
+    bool HoldsLoadTarget(const KSysScriptValue& value) const;
+
     KSysScriptValue m_root;
     const KSysClassRecord* m_fileClass;
     int m_includeDepth = 0;
     int64_t m_copyAllowance = 0;
+    const KSysScriptValue* m_loadTarget = nullptr;
 };
 
 } // namespace Karvo

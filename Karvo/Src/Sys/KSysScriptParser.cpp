@@ -143,6 +143,11 @@ KSysScriptParser::Outcome KSysScriptParser::ParseDefine(int depth)
         return outcome;
     KSysScriptValue& root = m_script.GetRoot();
     KSysScriptValue* target = root.FindChild(name.GetText());
+    if (target && m_script.HoldsLoadTarget(*target))
+    {
+        m_tokenizer.LogError("Cannot replace the table being loaded into");
+        return Outcome::Nothing;
+    }
     if (!target)
         target = root.AddChild();
     value.SetName(name.GetText());
