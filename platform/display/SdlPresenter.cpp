@@ -69,6 +69,8 @@ bool SdlPresenter::Render()
         window::FitPage(outputWidth, outputHeight, static_cast<int32_t>(m_textureWidth),
                         static_cast<int32_t>(m_textureHeight));
     const SDL_Rect target = {placed.x, placed.y, placed.width, placed.height};
+    // The whole output, also when the window changed size since the renderer last looked.
+    SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     return SDL_RenderClear(m_renderer) == 0 &&
            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target) == 0;

@@ -258,8 +258,25 @@ bool SdlWindowBackend::SetFullScreen(bool fullScreen)
     const uint32_t wanted = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == wanted)
         return true;
+    if (fullScreen)
+    {
+        // The window is also placed over the whole display itself: without a window manager
+        // the full-screen state alone leaves it at its size.
+        GetClientRect(m_windowedClient);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &bounds) == 0)
+        {
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(m_window, wanted) != 0)
         return Fail("SDL could not change full screen");
+    if (!fullScreen && m_windowedClient.Width() > 0 && m_windowedClient.Height() > 0)
+    {
+        SDL_SetWindowPosition(m_window, m_windowedClient.left, m_windowedClient.top);
+        SDL_SetWindowSize(m_window, m_windowedClient.Width(), m_windowedClient.Height());
+    }
     UpdateMappingFromWindow();
     return true;
 }

@@ -93,6 +93,8 @@ private:
     // until the window could be placed by it.
     bool m_outerPending = false;
     ScreenRect m_pendingOuter;
+    // Where the client area was before the window went full screen.
+    ScreenRect m_windowedClient;
     // Wake may come from any thread while the main thread shuts the video down.
     std::mutex m_wakeMutex;
     uint32_t m_wakeEventType = 0;
