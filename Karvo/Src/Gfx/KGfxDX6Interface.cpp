@@ -124,7 +124,8 @@ int32_t KGfxDX6Interface::Open(const KGfxModeRequest& request)
         m_hardwareCaps = {};
         m_emulationCaps = {};
         const auto* driver = static_cast<const KGfxDX6Driver*>(device->GetDriver());
-        m_directDraw = m_dx6System ? m_dx6System->CreateDirectDraw(driver->GetGuid()) : nullptr;
+        const pd::Guid* guid = driver ? driver->GetGuid() : nullptr;
+        m_directDraw = m_dx6System ? m_dx6System->CreateDirectDraw(guid) : nullptr;
         if (!m_directDraw)
         {
             KSysLog("KARVO: Video: Unable to initialize DirectDraw.\n");
