@@ -31,7 +31,8 @@ EventHub& Hub()
 class PosixEvent : public Event
 {
 public:
-    PosixEvent(bool manualReset, bool initiallySet) : m_manualReset(manualReset), m_set(initiallySet)
+    PosixEvent(bool manualReset, bool initiallySet)
+        : m_manualReset(manualReset), m_set(initiallySet)
     {
     }
 

@@ -49,7 +49,7 @@ inline constexpr size_t kCallKinds = static_cast<size_t>(Call::DebugOutput) + 1;
 struct CallRecord
 {
     Call call;
-    int fd;             // -1 for calls without a descriptor
+    int fd; // -1 for calls without a descriptor
     // Bytes asked for (Read, Write), offset (Seek), length (Truncate), leaf (Cpuid), time-out
     // (WaitForEvents), 1 for a manual-reset event (CreateEvent) or for on (SetTimeCritical),
     // else 0.
