@@ -125,11 +125,6 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event)
     TranslateEvent(event, *m_hub);
 }
 
-void SdlInputBackend::Update()
-{
-    m_hub->UpdatePointerMode();
-}
-
 bool SdlInputBackend::Load()
 {
     if (!m_eventsStarted)

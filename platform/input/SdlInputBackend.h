@@ -23,10 +23,9 @@ public:
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;
 
-    // The pump's side, on the main thread: one SDL event, and a pass with no event at all
-    // (it applies a pointer mode that a device asked for from another thread).
+    // The pump's side, on the main thread: one SDL event. A pointer mode that a device asked for
+    // from another thread is applied first.
     void HandleEvent(const SDL_Event& event);
-    void Update();
 
     bool Load() override;
     bool HasCreateFunction() override { return true; }

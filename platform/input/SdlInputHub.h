@@ -81,7 +81,7 @@ public:
     void NoteExclusiveFallback() { m_fallback = true; }
 
 protected:
-    // Off the main thread the change waits for the hub's next update there.
+    // Off the main thread the change waits for the next event the pump hands on.
     void AcquisitionChanged() override;
 
 private:

@@ -198,8 +198,10 @@ TEST_F(SdlDevices, PointerModeAskedFromAnotherThreadWaitsForTheMainThread)
     std::thread other([&] { EXPECT_EQ(mouse->Acquire(), kOk); });
     other.join();
     EXPECT_TRUE(switches.empty());
-    backend->Update();
+    // The next event the pump hands on applies it, before its own translation.
+    Motion(100, 100, 3, 0);
     EXPECT_EQ(switches, std::vector<bool>{true});
+    EXPECT_EQ(Records(*mouse), (Read{{kMouseX, 3}}));
 }
 
 TEST_F(SdlDevices, EveryDeviceOfAKindIsFed)
