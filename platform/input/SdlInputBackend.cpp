@@ -99,30 +99,33 @@ private:
 
 } // namespace
 
-SdlInputBackend::SdlInputBackend(const PageMapping& mapping)
-    : SdlInputBackend(mapping, &SetSdlRelativeMode)
+SdlInputBackend::SdlInputBackend(window::WindowBackend& window)
+    : SdlInputBackend(window, &SetSdlRelativeMode)
 {
 }
 
-SdlInputBackend::SdlInputBackend(const PageMapping& mapping,
+SdlInputBackend::SdlInputBackend(window::WindowBackend& window,
                                  SdlInputHub::RelativeModeSwitch relativeMode)
-    : m_hub(std::make_shared<SdlInputHub>(mapping, std::move(relativeMode),
+    : m_window(window),
+      m_hub(std::make_shared<SdlInputHub>(window.Mapping(), std::move(relativeMode),
                                           SDL_GetKeyboardFocus() != nullptr, SdlPointerPosition()))
 {
+    m_window.SetInputListener(this);
 }
 
 SdlInputBackend::~SdlInputBackend()
 {
+    m_window.SetInputListener(nullptr);
     if (m_eventsStarted)
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 }
 
-void SdlInputBackend::HandleEvent(const SDL_Event& event)
+void SdlInputBackend::OnInputEvent(const window::InputEvent& event)
 {
     m_hub->UpdatePointerMode();
-    TranslateEvent(event, *m_hub);
+    TranslateInputEvent(event, *m_hub);
 }
 
 bool SdlInputBackend::Load()

@@ -1,7 +1,12 @@
-// The engine's devices on the SDL back end: events pushed into SDL's queue come out as the
-// engine's input events, and joysticks are SDL's.
+// The engine's devices on the SDL back end: events pushed into SDL's queue and read by the
+// window's pump come out as the engine's input events, and joysticks are SDL's.
 
-#include "SdlTestSupport.h"
+#include "platform/input/SdlInputBackend.h"
+#include "platform/window/SdlWindowBackend.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "Inp/KInpDXJoystick.h"
 #include "Inp/KInpDXSystem.h"
@@ -15,20 +20,29 @@
 #include <algorithm>
 
 using namespace Karvo;
-using namespace sdltest;
 namespace in = platform::input;
+namespace win = platform::window;
 
 namespace
 {
 
 constexpr in::WindowHandle kWindow = 1;
 
-class SdlEngine : public SdlInput
+// The engine's input system on the SDL back end, which listens to the SDL window's pump, on the
+// dummy video driver.
+class SdlEngine : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SdlInput::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError();
+        ASSERT_TRUE(window.StartVideo()) << window.LastError();
+        ASSERT_TRUE(window.CreateWindow({.title = "input", .outer = {0, 0, 1440, 960}}))
+            << window.LastError();
+        window.Mapping().SetPageSize(640, 480);
+        backend =
+            std::make_unique<in::SdlInputBackend>(window, [this](bool) { return relativeAllowed; });
         previous = in::InstallBackend(backend.get());
         LogRecorder::Instance().Clear();
         system = std::make_unique<KInpDXSystem>();
@@ -38,20 +52,20 @@ protected:
         ASSERT_TRUE(mouse && keyboard);
     }
 
-    // The engine's system goes before the back end, and the back end before SDL.
+    // The engine's system goes before the back end, the back end before the window and SDL.
     void TearDown() override
     {
         system.reset();
         in::InstallBackend(previous);
-        SdlInput::TearDown();
+        backend.reset();
+        window.Shutdown();
+        SDL_Quit();
     }
 
-    // What the window's pump does with SDL's queue, then what the frame does with the devices.
+    // The window's pump, then what the frame does with the devices.
     void PumpAndRead()
     {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            Handle(event);
+        window.PumpEvents();
         for (auto* node = system->GetDevices().GetHead(); node; node = node->next)
         {
             KInpDevice* device = node->value;
@@ -72,14 +86,19 @@ protected:
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-    static void PushFocus()
+    // The dummy driver never gives the window the focus by itself.
+    void PushFocus()
     {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
+        event.window.windowID = static_cast<Uint32>(window.GetHandle());
         event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         Push(event);
     }
 
+    win::SdlWindowBackend window;
+    bool relativeAllowed = true;
+    std::unique_ptr<in::SdlInputBackend> backend;
     in::InputBackend* previous = nullptr;
     std::unique_ptr<KInpDXSystem> system;
     KInpMouse* mouse = nullptr;
@@ -109,6 +128,7 @@ TEST_F(SdlEngine, PushedSdlEventsBecomeInputEvents)
     button.button.y = 40;
     Push(button);
     PumpAndRead();
+    EXPECT_EQ(backend->GetCursorPosition(kWindow).x, 10);
 
     std::vector<std::pair<uint32_t, uint32_t>> keys;
     for (const KInpEvent& event : Drain(*keyboard))
@@ -153,6 +173,8 @@ TEST_F(SdlEngine, ExclusiveMouseRefusedByTheWindowSystemSaysSoOnce)
 
 TEST_F(SdlEngine, SdlJoysticksAreListedAndRead)
 {
+    // SDL ignores joysticks while a window lacks the focus, which the dummy driver never gives.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 12, 1);
     ASSERT_GE(index, 0) << SDL_GetError();

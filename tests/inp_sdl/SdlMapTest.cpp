@@ -1,6 +1,8 @@
 #include "platform/input/SdlEventTranslator.h"
 #include "platform/input/SdlScancodes.h"
 
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 #include <map>
 

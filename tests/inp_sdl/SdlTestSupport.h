@@ -1,38 +1,24 @@
 #pragma once
 
-#include "platform/input/PageMapping.h"
 #include "platform/input/SdlInputBackend.h"
+#include "platform/window/TestWindowBackend.h"
 
 #include <SDL2/SDL.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace sdltest
 {
 
-// The page shown at a whole-number scale behind a left bar, as the display places a 640×480
-// page in a wider window.
-class ScaledMapping : public platform::input::PageMapping
-{
-public:
-    ScaledMapping(int32_t scale, int32_t leftBar) : m_scale(scale), m_leftBar(leftBar) {}
+namespace win = platform::window;
 
-    platform::input::Point WindowToPage(platform::input::Point window) const override
-    {
-        return {(window.x - m_leftBar) / m_scale, window.y / m_scale};
-    }
-    platform::input::Point PageSize() const override { return {640, 480}; }
-
-private:
-    int32_t m_scale;
-    int32_t m_leftBar;
-};
-
-// SDL's video on the dummy driver, and the SDL input back end with a relative-mode switch the
-// test controls.
+// SDL on the dummy video driver, a window whose pump the test feeds, and the SDL input back end
+// listening to it with a relative-mode switch the test controls. The page is shown at scale 2
+// behind an 80-pixel bar on the left, as a 640×480 page sits in a 1440×960 window.
 class SdlInput : public ::testing::Test
 {
 protected:
@@ -40,8 +26,10 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window.Mapping().SetWindowSize(1440, 960);
+        window.Mapping().SetPageSize(640, 480);
         backend =
-            std::make_unique<platform::input::SdlInputBackend>(mapping,
+            std::make_unique<platform::input::SdlInputBackend>(window,
                                                                [this](bool on)
                                                                {
                                                                    switches.push_back(on);
@@ -56,47 +44,41 @@ protected:
         SDL_Quit();
     }
 
-    void Handle(const SDL_Event& event) { backend->HandleEvent(event); }
+    // Hands the event on through the window's pump.
+    void Send(const win::InputEvent& event)
+    {
+        window.PushInputEvent(event);
+        window.PumpEvents();
+    }
 
     void Focus(bool gained)
     {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        Handle(event);
+        Send({.kind = gained ? win::InputEventKind::FocusGained : win::InputEventKind::FocusLost});
     }
 
     void Key(SDL_Scancode scancode, bool down, bool repeat = false)
     {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.keysym.scancode = scancode;
-        event.key.repeat = repeat ? 1 : 0;
-        Handle(event);
+        Send({.kind = win::InputEventKind::Key,
+              .down = down,
+              .repeat = repeat,
+              .scancode = static_cast<uint32_t>(scancode)});
     }
 
     void Button(uint8_t button, bool down, int32_t x, int32_t y)
     {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = button;
-        event.button.x = x;
-        event.button.y = y;
-        Handle(event);
+        Send({.kind = win::InputEventKind::MouseButton,
+              .x = x,
+              .y = y,
+              .button = button,
+              .down = down});
     }
 
-    void Motion(int32_t x, int32_t y, int32_t xrel, int32_t yrel)
+    void Motion(int32_t x, int32_t y, int32_t dx, int32_t dy)
     {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.xrel = xrel;
-        event.motion.yrel = yrel;
-        Handle(event);
+        Send({.kind = win::InputEventKind::MouseMotion, .x = x, .y = y, .dx = dx, .dy = dy});
     }
 
-    ScaledMapping mapping{2, 80};
+    win::TestWindowBackend window;
     std::vector<bool> switches;
     std::atomic<bool> relativeAllowed{true};
     std::unique_ptr<platform::input::SdlInputBackend> backend;

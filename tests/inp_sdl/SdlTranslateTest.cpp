@@ -1,7 +1,9 @@
-// SDL events into device records: the translation the window's pump feeds, with devices made
-// through the back end as the engine makes them.
+// The window pump's input events into device records, with devices made through the back end as
+// the engine makes them.
 
 #include "SdlTestSupport.h"
+
+#include "platform/system/TestSystemBackend.h"
 
 #include <thread>
 
@@ -74,6 +76,7 @@ TEST_F(SdlDevices, KeysBecomeRecordsWithoutRepeats)
     Key(SDL_SCANCODE_A, false);
     Key(SDL_SCANCODE_KP_ENTER, true);
     Key(SDL_SCANCODE_F24, true); // no code: dropped
+    Key(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES + 5), true);
     EXPECT_EQ(Records(*keyboard), (Read{{0x1E, 0x80}, {0x1E, 0}, {0x9C, 0x80}}));
     KeyState keys;
     ASSERT_EQ(keyboard->GetKeyState(keys), kOk);
@@ -115,21 +118,35 @@ TEST_F(SdlDevices, ButtonsAndWheelBecomeMouseRecords)
     Button(SDL_BUTTON_X1, true, 100, 10);
     Button(SDL_BUTTON_X2, true, 100, 10);
     Button(SDL_BUTTON_RIGHT, false, 100, 10);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = 1;
-    Handle(wheel);
-    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
-    Handle(wheel);
-    wheel.wheel.y = 0;
-    Handle(wheel);
+    Send({.kind = win::InputEventKind::MouseWheel, .dy = 1});
+    Send({.kind = win::InputEventKind::MouseWheel, .dy = -2});
+    Send({.kind = win::InputEventKind::MouseWheel, .dx = 1});
+    // Entering and leaving the window are no input.
+    Send({.kind = win::InputEventKind::MouseLeft});
+    Send({.kind = win::InputEventKind::MouseEntered});
     EXPECT_EQ(Records(*mouse), (Read{{kMouseButton0, 0x80},
                                      {kMouseButton0 + 1, 0x80},
                                      {kMouseButton0 + 2, 0x80},
                                      {kMouseButton0 + 3, 0x80},
                                      {kMouseButton0 + 1, 0},
                                      {kMouseWheel, 120},
-                                     {kMouseWheel, -120}}));
+                                     {kMouseWheel, -240}}));
+}
+
+TEST_F(SdlDevices, RecordsCarryThePumpsTime)
+{
+    std::unique_ptr<Device> keyboard = Make(kSystemKeyboard, DataFormat::Keyboard);
+    Focus(true);
+    ASSERT_EQ(keyboard->Acquire(), kOk);
+    platform::system::TestSystemBackend clock;
+    clock.SetMilliseconds(123456);
+    platform::system::ScopedBackend installed(clock);
+    Key(SDL_SCANCODE_A, true);
+    DeviceRecord record;
+    uint32_t count = 1;
+    ASSERT_EQ(keyboard->Read(&record, count), kOk);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(record.time, 123456u);
 }
 
 TEST_F(SdlDevices, MotionGivesPageDeltasAndTheCursorIsReadInPageCoordinates)
@@ -152,6 +169,10 @@ TEST_F(SdlDevices, MotionGivesPageDeltasAndTheCursorIsReadInPageCoordinates)
     const Rect client = backend->GetClientRect(1);
     EXPECT_EQ(client.right, 640);
     EXPECT_EQ(client.bottom, 480);
+    // Before the display sets a page, the window's client area is the page.
+    window.Mapping().SetPageSize(0, 0);
+    EXPECT_EQ(backend->GetClientRect(1).right, 1440);
+    EXPECT_EQ(backend->GetCursorPosition(1).x, 20);
 }
 
 TEST_F(SdlDevices, ExclusiveMouseTakesRelativeModeAndSdlsDeltas)
