@@ -5,8 +5,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <type_traits>
+
 namespace platform::input
 {
+
+// The engine hands the input the window's own handle.
+static_assert(std::is_same_v<WindowHandle, window::WindowHandle>);
 
 namespace
 {
