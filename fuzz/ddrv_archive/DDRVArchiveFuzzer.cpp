@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a DDRV archive, reads every member, then appends one member and checks
-// that the result opens again with that member in it.
+// that the result opens again with that member in it and every member that was readable before
+// still reads the same bytes.
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysDataFile.h"
@@ -9,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace Karvo;
 
@@ -53,22 +56,26 @@ void WriteScratch(const uint8_t* data, size_t size)
     }
 }
 
-void ReadMember(KSysDDRVArchive& archive, const char* name)
+// The member's bytes, or false when it cannot be read.
+bool ReadMember(KSysDDRVArchive& archive, const char* name, std::vector<uint8_t>& bytes)
 {
     KSysDataFile file;
     if (!archive.OpenMemberForRead(name, &file))
     {
-        return;
+        return false;
     }
+    bytes.clear();
     uint8_t buffer[512];
     const int32_t length = file.GetLength();
-    while (file.Read(buffer, sizeof(buffer)) > 0)
+    while (const uint32_t read = file.Read(buffer, sizeof(buffer)))
     {
+        bytes.insert(bytes.end(), buffer, buffer + read);
     }
     if (file.GetPosition() > length || file.Seek(-1, 2) > length || file.Seek(1, 2) != -1)
     {
         std::abort();
     }
+    return true;
 }
 
 } // namespace
@@ -81,10 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
+    // Names that occur once, so that each stands for one member.
+    std::map<std::string, std::vector<uint8_t>> readable;
+    std::map<std::string, int> seen;
     for (uint32_t index = 0; KSysDDRVEntry* entry = archive.GetEntry(index); ++index)
     {
-        ReadMember(archive, entry->m_name);
+        std::string name = entry->m_name;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        ++seen[name];
+        std::vector<uint8_t> bytes;
+        if (ReadMember(archive, entry->m_name, bytes))
+        {
+            readable[name] = bytes;
+        }
     }
+    readable.erase("fuzz.new");
 
     const uint64_t stamp = 1;
     KSysDataFile writer;
@@ -98,6 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         archive.FindEntry("FUZZ.NEW") == nullptr)
     {
         std::abort();
+    }
+    for (const auto& [name, bytes] : readable)
+    {
+        std::vector<uint8_t> again;
+        if (seen[name] == 1 && (!ReadMember(archive, name.c_str(), again) || again != bytes))
+        {
+            std::abort();
+        }
     }
     return 0;
 }

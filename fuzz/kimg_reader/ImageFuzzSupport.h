@@ -26,8 +26,8 @@ private:
     Karvo::KSysMemFile m_file{0};
 };
 
-// Draws clipped at every edge and unclipped where the image fits, and tests transparency around
-// and inside the stored pixels.
+// Draws clipped at every edge, also with the origin moved, and unclipped where the image fits, and
+// tests transparency around and inside the stored pixels.
 
 inline void DrawEverywhere(Karvo::KGfxImage& image)
 {
@@ -61,6 +61,12 @@ inline void DrawEverywhere(Karvo::KGfxImage& image)
     if (header.offsetX + width <= kSize && header.offsetY + height <= kSize)
     {
         image.DrawUnclipped(&surface, 0, 0, 0, 0);
+    }
+    // A moved origin leaves the viewport reaching past the pixels.
+    surface.SetOrigin(kSize / 2, kSize / 3);
+    for (const auto& position : positions)
+    {
+        image.Draw(&surface, position[0], position[1], -1, -1, 0, 0, 0x80000000u, 0);
     }
     for (int32_t y = -1; y <= height; y += 1 + height / 4)
     {

@@ -1,6 +1,10 @@
 #include "ResourceNames.h"
 
+#include "Sys/KSysDataDrive.h"
+#include "Sys/KSysLog.h"
+
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -37,7 +41,14 @@ bool ResolveResourceName(char* path, char* member)
     // name, so both fit the caller's buffers whenever the name did.
     const char* memberName = separator + 2;
     const char* extension = ArchiveExtensionFor(memberName);
+    const std::string archive = std::string(path, separator) + extension;
+    // Names come from data files and peers: the archive must stay inside the data folders.
+    if (!Karvo::KSysDataDrive::IsSafeArchiveName(archive.c_str()))
+    {
+        Karvo::KSysLog("APP: Refused resource name %s.\n", path);
+        return false;
+    }
     std::memmove(member, memberName, std::strlen(memberName) + 1);
-    std::memcpy(separator, extension, std::strlen(extension) + 1);
+    std::memcpy(path, archive.c_str(), archive.size() + 1);
     return true;
 }

@@ -123,6 +123,24 @@ bool PosixSystemBackend::IsRegularFile(const char* path)
     return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool PosixSystemBackend::GetFileMode(const char* path, uint32_t& mode)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path, &info) != 0)
+    {
+        return false;
+    }
+    mode = static_cast<uint32_t>(info.st_mode) & 0777u;
+    return true;
+}
+
+int PosixSystemBackend::SetFileMode(int fd, uint32_t mode)
+{
+    return ::fchmod(fd, static_cast<mode_t>(mode & 0777u));
+}
+
 bool PosixSystemBackend::ListDirectory(const char* path, std::vector<std::string>& names)
 {
     names.clear();

@@ -23,6 +23,8 @@ public:
     bool Exists(const char* path) override;
     bool IsRegularFile(const char* path) override;
     bool ListDirectory(const char* path, std::vector<std::string>& names) override;
+    bool GetFileMode(const char* path, uint32_t& mode) override;
+    int SetFileMode(int fd, uint32_t mode) override;
 
     uint32_t Milliseconds() override;
     uint64_t Counter() override;

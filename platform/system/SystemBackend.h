@@ -63,6 +63,11 @@ public:
     // with errno set when it does not exist.
     virtual bool IsRegularFile(const char* path) = 0;
     virtual bool ListDirectory(const char* path, std::vector<std::string>& names) = 0;
+    // The permission bits (0777) of path, links followed; false, with errno set, when it cannot be
+    // read.
+    virtual bool GetFileMode(const char* path, uint32_t& mode) = 0;
+    // Gives an open file these permission bits, whatever the creation mask.
+    virtual int SetFileMode(int fd, uint32_t mode) = 0;
 
     // A 32-bit millisecond timer that wraps, and a high-resolution counter.
     virtual uint32_t Milliseconds() = 0;

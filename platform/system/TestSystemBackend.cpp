@@ -112,6 +112,16 @@ bool TestSystemBackend::IsRegularFile(const char* path)
     return !Enter(Call::IsRegularFile, -1, 0) && RealBackend().IsRegularFile(path);
 }
 
+bool TestSystemBackend::GetFileMode(const char* path, uint32_t& mode)
+{
+    return !Enter(Call::GetFileMode, -1, 0) && RealBackend().GetFileMode(path, mode);
+}
+
+int TestSystemBackend::SetFileMode(int fd, uint32_t mode)
+{
+    return Enter(Call::SetFileMode, fd, mode) ? -1 : RealBackend().SetFileMode(fd, mode);
+}
+
 bool TestSystemBackend::ListDirectory(const char* path, std::vector<std::string>& names)
 {
     if (Enter(Call::ListDirectory, -1, 0))

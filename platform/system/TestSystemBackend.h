@@ -30,6 +30,8 @@ enum class Call
     Exists,
     IsRegularFile,
     ListDirectory,
+    GetFileMode,
+    SetFileMode,
     Milliseconds,
     Counter,
     CounterFrequency,
@@ -69,6 +71,8 @@ public:
     bool Exists(const char* path) override;
     bool IsRegularFile(const char* path) override;
     bool ListDirectory(const char* path, std::vector<std::string>& names) override;
+    bool GetFileMode(const char* path, uint32_t& mode) override;
+    int SetFileMode(int fd, uint32_t mode) override;
 
     uint32_t Milliseconds() override;
     uint64_t Counter() override;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 using namespace Karvo;
@@ -198,17 +200,61 @@ TEST(GfxImagesBmp, UnsupportedKindsAreRefused)
 
 TEST(GfxImagesBmp, CutShortFilesAreErrors)
 {
+    // Rows of 2 pixel bytes and 2 of padding; the last row's padding may be missing.
     const Bytes whole = MakeBmp({2, 2, 8, 0, 2, Bytes(8, 1), Bytes(8, 5)});
     for (size_t length = 0; length < whole.size(); ++length)
     {
         KGfxImage image;
         EXPECT_EQ(ReadBmp(Bytes(whole.begin(), whole.begin() + length), image),
-                  length < 54 ? -3 : -2)
+                  length < 54 ? -3 : length < whole.size() - 2 ? -2 : 0)
             << length;
     }
     const Bytes masked = MakeBmp({1, 1, 16, 3, 0, Masks(0xF800, 0x07E0, 0x1F), Bytes(4, 0)});
     KGfxImage image;
     EXPECT_EQ(ReadBmp(Bytes(masked.begin(), masked.begin() + 60), image), -2);
+}
+
+// Writers that stop after the last pixel of the file's last row leave out its padding: such a
+// file reads whole, with the padding as zeros; one byte fewer is cut short.
+TEST(GfxImagesBmp, AFileWithoutItsLastRowPaddingReadsWhole)
+{
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        uint16_t bitCount;
+    };
+    const Case cases[] = {{3, 2, 8}, {1, 3, 8}, {1, 2, 16}, {1, 2, 24}, {5, 2, 24}, {2, -2, 24}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.bitCount));
+        const uint32_t rows = static_cast<uint32_t>(std::abs(c.height));
+        const uint32_t rowBytes = static_cast<uint32_t>(c.width) * c.bitCount / 8;
+        const uint32_t pitch = (rowBytes + 3) / 4 * 4;
+        ASSERT_GT(pitch, rowBytes);
+        Bytes pixels((rows - 1) * pitch + rowBytes);
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            pixels[i] = static_cast<uint8_t>(i + 1);
+        }
+        Bytes padded = pixels;
+        padded.resize(rows * pitch, 0);
+        const Bytes palette = c.bitCount == 8 ? Bytes(256 * 4, 7) : Bytes();
+        KGfxImage shortened;
+        ASSERT_EQ(ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, pixels}),
+                          shortened),
+                  0);
+        KGfxImage whole;
+        ASSERT_EQ(
+            ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, padded}), whole), 0);
+        EXPECT_EQ(ImageBytes(shortened), ImageBytes(whole));
+
+        pixels.pop_back();
+        KGfxImage cut;
+        EXPECT_EQ(ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, pixels}), cut),
+                  -2);
+    }
 }
 
 TEST(GfxImagesBmp, WriterHeadersForEachDepth)

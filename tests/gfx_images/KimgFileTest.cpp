@@ -166,9 +166,9 @@ TEST_F(GfxImagesKimg, Version256RowsGetTheCurrentRowEnd)
     std::unique_ptr<KGfxImage> image(loaded.image);
     EXPECT_EQ(image->GetClass(), KSYS_CLASS(KGfxImageTE));
     EXPECT_EQ(image->GetHeader().pixelFormat, KGfxPixelFormat565);
-    // Row ends 0x00 become 0x80, the old empty skip 0x80 becomes an empty run; pixel bytes that
-    // are 0x00 stay.
-    Bytes expected = {0x02, 0x00, 0x00, 0x00, 0x12, 0x80, 0x00, 0x01, 0xFF, 0x00, 0x80};
+    // Row ends 0x00 become 0x80, the old empty skip 0x80 is left out and the data shrinks by it;
+    // pixel bytes that are 0x00 stay.
+    Bytes expected = {0x02, 0x00, 0x00, 0x00, 0x12, 0x80, 0x01, 0xFF, 0x00, 0x80};
     EXPECT_EQ(Bytes(image->GetPixels(), image->GetPixels() + image->GetHeader().dataSize),
               expected);
     EXPECT_FALSE(image->IsTransparentAt(0, 1));
@@ -335,6 +335,63 @@ TEST_F(GfxImagesKimg, PaletteCountAbove256KeepsItsLowByte)
     EXPECT_EQ(image->GetHeader().paletteCount, 16);
 }
 
+// An image followed by another in one stream, as in an animation file: whatever palette the
+// first carries, the second must read back.
+TEST_F(GfxImagesKimg, WrittenPalettesKeepTheStreamInStep)
+{
+    struct Case
+    {
+        const char* what;
+        uint16_t count;
+        bool withEntries;
+        uint16_t readBack;
+    };
+    const Case cases[] = {
+        {"more than 256 entries", 300, true, 256},
+        {"a count without a palette", 5, false, 0},
+        {"256 entries", 256, true, 256},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KGfxImage first;
+        ASSERT_TRUE(
+            first.Create(PlainHeader(4, 1, KGfxPixelFormatIndex8), nullptr, false, nullptr, false));
+        std::memset(first.GetPixels(), 2, 4);
+        Bytes entries(c.count * 4u);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            entries[i] = static_cast<uint8_t>(i * 3);
+        }
+        first.SetPalette(c.count, c.withEntries ? entries.data() : nullptr, false);
+        KGfxImage second;
+        ASSERT_TRUE(second.Create(PlainHeader(2, 1, KGfxPixelFormat565), nullptr, false, nullptr,
+                                  false));
+        std::memset(second.GetPixels(), 0x5A, 4);
+
+        KSysMemFile stream(1024);
+        ASSERT_EQ(KGfxImage::Write(&first, &stream), 0);
+        ASSERT_EQ(KGfxImage::Write(&second, &stream), 0);
+        EXPECT_EQ(first.GetHeader().paletteCount, c.count); // the image keeps its own count
+        stream.Seek(0, 0);
+        KGfxImage* firstBack = nullptr;
+        KGfxImage* secondBack = nullptr;
+        ASSERT_EQ(KGfxImage::Load(&stream, firstBack, 2), 0);
+        std::unique_ptr<KGfxImage> ownFirst(firstBack);
+        EXPECT_EQ(firstBack->GetHeader().paletteCount, c.readBack);
+        if (c.readBack != 0)
+        {
+            EXPECT_EQ(Bytes(firstBack->GetPalette(), firstBack->GetPalette() + c.readBack * 4),
+                      Bytes(entries.begin(), entries.begin() + c.readBack * 4));
+        }
+        ASSERT_EQ(KGfxImage::Load(&stream, secondBack, 2), 0);
+        std::unique_ptr<KGfxImage> ownSecond(secondBack);
+        EXPECT_EQ(secondBack->GetHeader().width, 2);
+        EXPECT_EQ(secondBack->GetPixels()[3], 0x5A);
+        EXPECT_EQ(stream.GetPosition(), stream.GetLength());
+    }
+}
+
 TEST_F(GfxImagesKimg, EveryCutShortFileFailsWithoutAnImage)
 {
     KGfxImage image;
@@ -461,6 +518,34 @@ TEST_F(GfxImagesKimg, EmptyImagesCarryNoPalette)
     std::unique_ptr<KGfxImage> back(loaded.image);
     EXPECT_EQ(back->GetHeader().paletteCount, 0);
     EXPECT_EQ(back->GetPalette(), nullptr);
+}
+
+// The old empty skips vanish from the rows wherever they stand, so that no row holds a 0x00
+// control byte, which the blitter library takes for a row end.
+TEST_F(GfxImagesKimg, Version256EmptySkipsAreLeftOutOfTheRows)
+{
+    Bytes header;
+    Put16(header, 3);
+    Put16(header, 2);
+    Append(header, {16, 0, 0, 0, KGfxImageHeader::FlagRunEncoded});
+    header.resize(24, 0);
+    Append(header, Bytes(12, 0));
+    const Bytes rows = {0x80, 0x01, 0x00, 0x80, 0x80, 0x80, 0x81, 0x01, 0x34, 0x12, 0x00,
+                        0x80, 0x00};
+    Put32(header, static_cast<uint32_t>(rows.size()));
+    const LoadResult loaded = Load(OldKimg(256, header, rows));
+    ASSERT_EQ(loaded.code, 0);
+    std::unique_ptr<KGfxImage> image(loaded.image);
+    const Bytes expected = {0x01, 0x00, 0x80, 0x81, 0x01, 0x34, 0x12, 0x80, 0x80};
+    EXPECT_EQ(image->GetHeader().dataSize, expected.size());
+    EXPECT_EQ(Bytes(image->GetPixels(), image->GetPixels() + image->GetHeader().dataSize),
+              expected);
+    auto surface = MakeSurface(3, 2, KGfxPixelFormat565);
+    image->Draw(surface.get(), 0, 0, -1, -1, 0, 0, 0, 0);
+    EXPECT_EQ(Pixel16(*surface, 0, 0), 0x8000);
+    EXPECT_EQ(Pixel16(*surface, 1, 0), 0xEEEE);
+    EXPECT_EQ(Pixel16(*surface, 2, 0), 0x1234);
+    EXPECT_EQ(Pixel16(*surface, 0, 1), 0xEEEE);
 }
 
 TEST_F(GfxImagesKimg, Version256RowsAreCheckedAfterTheirRewrite)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Karvo;
 using namespace ImageTest;
 
@@ -378,6 +380,35 @@ TEST(GfxImagesPlain, SwapByteOrderReversesPixelsOnceAndClearsTheFlag)
     EXPECT_EQ(PixelOf(*image, 1, 1), 0x010203u);
     image->SwapByteOrder();
     EXPECT_EQ(PixelOf(*image, 1, 1), 0x010203u);
+}
+
+// A surface that cannot lock, or whose rows run backwards, gives no image: the copy would read
+// memory the surface does not have.
+TEST(GfxImagesPlain, CreateFromSurfaceRefusesSurfacesItCannotCopy)
+{
+    KGfxSurfaceDesc refused;
+    refused.Set(4, 4, KGfxPixelFormat565, 0, nullptr);
+    refused.caps = KGfxCapsTexture;
+    KGfxMemSurface failed;
+    ASSERT_EQ(failed.Create(refused), 1);
+    KGfxImage image;
+    EXPECT_FALSE(image.CreateFromSurface(&failed));
+    EXPECT_EQ(image.GetPixels(), nullptr);
+
+    // Rows from the bottom up: a negative pitch over caller memory, first row last. Read as
+    // unsigned, one row of it would ask for a copy of 4 GiB.
+    for (uint32_t rows : {1u, 4u})
+    {
+        SCOPED_TRACE(rows);
+        std::vector<uint8_t> memory(rows * 8, 0x11);
+        KGfxSurfaceDesc upward;
+        upward.Set(4, rows, KGfxPixelFormat565, -8, memory.data() + (rows - 1) * 8);
+        KGfxMemSurface bottomUp;
+        ASSERT_EQ(bottomUp.Create(upward), 0);
+        EXPECT_FALSE(image.CreateFromSurface(&bottomUp));
+        EXPECT_EQ(image.GetPixels(), nullptr);
+        EXPECT_EQ(bottomUp.GetLockCount(), 0);
+    }
 }
 
 TEST(GfxImagesPlain, CreateFromSurfaceCopiesPixelsAndPalette)

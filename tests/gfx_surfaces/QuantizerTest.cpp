@@ -162,8 +162,16 @@ TEST(Quantizer, ManyColoursStayWithin256EntriesAndMapNearby)
     ASSERT_GT(pixels.size(), 256u);
     uint8_t palette[1024];
     const std::vector<uint8_t> indices = Quantize(pixels, palette);
+    // Entries are built from index 0 up, each with its fourth byte set to 0; the rest keep 0x77.
+    uint32_t built = 0;
+    while (built < 256 && palette[built * 4 + 3] == 0)
+        ++built;
+    for (uint32_t entry = built; entry < 256; ++entry)
+        ASSERT_EQ(palette[entry * 4 + 3], 0x77) << entry;
+    ASSERT_GT(built, 1u);
     for (size_t index = 0; index < pixels.size(); ++index)
     {
+        ASSERT_LT(indices[index], built) << index;
         const uint8_t* entry = palette + indices[index] * 4;
         // Every entry is the average of colours sharing a branch with this one.
         EXPECT_LE(std::abs(entry[0] - pixels[index].red), 64) << index;

@@ -102,6 +102,41 @@ TEST(MemSurface, CreateRefusesCapsFlagsAndFormatsItCannotHonour)
     EXPECT_EQ(create(0, 0, KGfxFindPixelFormat(0, 12, 0xF00, 0xF0, 0xF, 0)).first, 1);
 }
 
+// A refused description leaves the surface without tables: every operation on it does nothing
+// and reports failure, whether the surface is new or was usable before.
+TEST(MemSurface, ASurfaceWhoseCreateFailedDrawsNothingAndReportsFailure)
+{
+    KGfxSurfaceDesc refused;
+    refused.Set(8, 8, 3, 0, nullptr);
+    refused.caps = KGfxCapsTexture;
+    KGfxMemSurface fresh;
+    ASSERT_EQ(fresh.Create(refused), 1);
+    auto reused = MakeSurface(8, 8, 3);
+    ASSERT_EQ(reused->Create(refused), 1);
+
+    auto source = MakeSurface(8, 8, 3);
+    source->FillRect(0, 0, 8, 8);
+    for (KGfxMemSurface* surface : {&fresh, reused.get()})
+    {
+        SCOPED_TRACE(surface == &fresh ? "new" : "made before");
+        EXPECT_EQ(surface->GetUnlockedOps(), nullptr);
+        EXPECT_EQ(surface->GetLockedOps(), nullptr);
+        EXPECT_FALSE(surface->Lock());
+        EXPECT_EQ(surface->GetLockCount(), 0);
+        EXPECT_FALSE(surface->Unlock());
+        // Even a draw state that lets the rectangles through reaches no pixels.
+        surface->SetDrawState({0, 0, {0, 0, 8, 8}, {0, 0, 8, 8}});
+        EXPECT_LT(surface->FillRect(0, 0, 8, 8), 0);
+        EXPECT_FALSE(surface->Blt(0, 0, source.get(), {0, 0, 8, 8}, 0));
+        EXPECT_FALSE(source->Blt(0, 0, surface, {0, 0, 8, 8}, 0));
+        surface->Ops().PutPixel(surface, 1, 1);
+        surface->Ops().HLine(surface, 0, 0, 8);
+        surface->Ops().VLine(surface, 0, 0, 8);
+        EXPECT_EQ(surface->Ops().GetPixel(surface, 1, 1), 0u);
+        EXPECT_EQ(surface->SetColour(0x1234), 0x1234u);
+    }
+}
+
 TEST(MemSurface, SizesAreComputedIn64BitsAndCappedAt64MiB)
 {
     const struct

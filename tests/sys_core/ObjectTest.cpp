@@ -220,6 +220,43 @@ TEST(SysCoreObject, ReleaseDeletesAtZeroAndReportsWhatRemains)
     EXPECT_EQ(g_destroyed, 1);
 }
 
+Dog g_staticDog;
+
+// Objects of pool 0 are destroyed by whatever holds them: a release without holders must not
+// destroy them a first time.
+TEST(SysCoreObject, ReleaseWithoutHoldersLeavesMembersAndStaticsAlone)
+{
+    struct Kennel
+    {
+        Dog dog;
+    };
+    Kennel kennel;
+    struct Case
+    {
+        const char* what;
+        Dog* dog;
+    };
+    const Case cases[] = {{"member", &kennel.dog}, {"static", &g_staticDog}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(c.dog->GetPoolIndex(), kSysEmbeddedPool) << c.what;
+        g_destroyed = 0;
+        EXPECT_EQ(KSysObject::Release(c.dog), 0u) << c.what;
+        EXPECT_EQ(g_destroyed, 0) << c.what;
+        EXPECT_EQ(c.dog->GetRefCount(), 0) << c.what;
+        EXPECT_STREQ(c.dog->GetClassName(), "Dog") << c.what;
+
+        // A holder's reference is still dropped as before.
+        c.dog->AddRef();
+        c.dog->AddRef();
+        EXPECT_EQ(KSysObject::Release(c.dog), 1u) << c.what;
+        EXPECT_EQ(g_destroyed, 0) << c.what;
+        c.dog->AddRef();
+        EXPECT_EQ(KSysObject::Release(c.dog), 1u) << c.what;
+        EXPECT_EQ(c.dog->GetRefCount(), 1) << c.what;
+    }
+}
+
 TEST(SysCoreObject, ThrowingConstructorGivesTheMemoryBack)
 {
     struct Fragile : public KSysObject

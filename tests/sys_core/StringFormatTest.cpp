@@ -1,15 +1,22 @@
+#include "Sys/KSysLog.h"
 #include "Sys/KSysString.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Karvo
 {
 namespace
 {
 
+// A null text and an empty format are cases of their own here, not slips.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+#pragma GCC diagnostic ignored "-Wformat-overflow"
 TEST(SysCoreStringFormat, MatchesTheCLibrary)
 {
     KSysString text;
@@ -32,7 +39,13 @@ TEST(SysCoreStringFormat, MatchesTheCLibrary)
     text.Format("");
     EXPECT_EQ(text.GetLength(), 0);
 }
+#pragma GCC diagnostic pop
 
+// The Windows prefixes and capital conversions are not printf's: the compiler's check of the
+// format does not know them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
 TEST(SysCoreStringFormat, TranslatesWindowsSizePrefixes)
 {
     KSysString text;
@@ -50,6 +63,80 @@ TEST(SysCoreStringFormat, TranslatesWindowsSizePrefixes)
                 static_cast<wchar_t>(L'v'), "thin", 'n');
     EXPECT_STREQ(text, "wide|also|w|v|thin|n");
 }
+
+#pragma GCC diagnostic pop
+
+std::vector<std::string> g_logged;
+
+void RecordLog(const char* text)
+{
+    g_logged.emplace_back(text);
+}
+
+// Widths and precisions on %n are part of what is refused.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+// A %n in any of its forms writes nothing, neither into memory nor into the text, and the
+// conversions around it keep their own arguments.
+TEST(SysCoreStringFormat, CountConversionsAreRefused)
+{
+    static bool sinkAdded = false;
+    if (!sinkAdded)
+        KSysLogAddSink(&RecordLog);
+    sinkAdded = true;
+
+    int count = -7;
+    signed char small = -7;
+    long long wide = -7;
+    KSysString text;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", [&] { text.Format("ab%ncd", &count); }, "abcd"},
+        {"between", [&] { text.Format("%d%n|%s", 1, &count, "x"); }, "1|x"},
+        {"with a width", [&] { text.Format("%5n%d", &count, 2); }, "2"},
+        {"width and precision from the arguments",
+         [&] { text.Format("%*.*n%d|%d", 3, 4, &count, 5, 6); }, "5|6"},
+        {"char size", [&] { text.Format("%hhn%s", &small, "y"); }, "y"},
+        {"64-bit size", [&] { text.Format("%lln%d", &wide, 8); }, "8"},
+        {"two of them", [&] { text.Format("%n%d%n%d", &count, 1, &count, 2); }, "12"},
+    };
+    for (const Case& c : cases)
+    {
+        g_logged.clear();
+        c.format();
+        EXPECT_STREQ(text, c.expected) << c.what;
+        EXPECT_EQ(g_logged, std::vector<std::string>{"KARVO: String: A %n conversion was refused.\n"})
+            << c.what;
+    }
+    EXPECT_EQ(count, -7);
+    EXPECT_EQ(small, -7);
+    EXPECT_EQ(wide, -7);
+}
+#pragma GCC diagnostic pop
+
+// What is no conversion reaches the text as it stands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+TEST(SysCoreStringFormat, UnknownConversionsArePrintedAsWritten)
+{
+    KSysString text;
+    text.Format("%y|%5q|100%");
+    EXPECT_STREQ(text, "%y|%5q|100%");
+    text.Format("%a", 1.0);
+    EXPECT_STREQ(text, "0x1p+0");
+
+    // Arguments by position are not taken, so no %n can come in that way either.
+    int count = -7;
+    text.Format("%1$d|%1$n", &count);
+    EXPECT_STREQ(text, "%1$d|%1$n");
+    EXPECT_EQ(count, -7);
+}
+#pragma GCC diagnostic pop
 
 TEST(SysCoreStringFormat, MayTakeItsOwnTextAsArgument)
 {

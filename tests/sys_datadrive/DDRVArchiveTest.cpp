@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Karvo;
 using namespace DataDriveTest;
@@ -101,11 +103,14 @@ TEST_F(DDRVArchiveTest, OneMemberArchiveHasTheExactLayout)
     EXPECT_EQ(GetU32(file, 260), 1u); // trailer
 }
 
-TEST_F(DDRVArchiveTest, ReplacementGoesWhereTheDirectoryStood)
+// The old directory and its trailer stay where they are until the header leads to the new one:
+// the replacement goes behind them and they are left unused, as the old member is.
+TEST_F(DDRVArchiveTest, ReplacementGoesBehindTheOldDirectory)
 {
     const Bytes first = Pattern(100, 1);
     const Bytes second = Pattern(50, 9);
     WriteArchive(ArchivePath(), {{"a.txt", first}}, Stamp);
+    ASSERT_EQ(ReadFileBytes(ArchivePath()).size(), 264u);
 
     KSysDDRVArchive archive(20);
     ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
@@ -116,14 +121,17 @@ TEST_F(DDRVArchiveTest, ReplacementGoesWhereTheDirectoryStood)
     ASSERT_TRUE(archive.Close());
 
     const Bytes bytes = ReadFileBytes(ArchivePath());
-    ASSERT_EQ(bytes.size(), 162u + 148 + 4);
-    EXPECT_EQ(GetU32(bytes, 4), 162u);
+    ASSERT_EQ(bytes.size(), 314u + 148 + 4);
+    EXPECT_EQ(GetU32(bytes, 4), 314u);
     EXPECT_EQ(GetU32(bytes, 8), 1u);
     EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.begin() + 112), first); // left unused
-    EXPECT_EQ(Bytes(bytes.begin() + 112, bytes.begin() + 162), second);
-    EXPECT_EQ(GetU32(bytes, 162 + 12), 112u);
-    EXPECT_EQ(GetU32(bytes, 162 + 16), 50u);
-    EXPECT_EQ(EntryName(bytes, 162), "A.TXT");
+    EXPECT_EQ(EntryName(bytes, 112), "a.txt");                        // the old directory
+    EXPECT_EQ(GetU32(bytes, 260), 1u);                                // and its trailer
+    EXPECT_EQ(Bytes(bytes.begin() + 264, bytes.begin() + 314), second);
+    EXPECT_EQ(GetU32(bytes, 314 + 12), 264u);
+    EXPECT_EQ(GetU32(bytes, 314 + 16), 50u);
+    EXPECT_EQ(EntryName(bytes, 314), "A.TXT");
+    EXPECT_EQ(GetU32(bytes, 314 + 148), 1u);
 
     ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
     Bytes read;
@@ -270,7 +278,8 @@ TEST_F(DDRVArchiveTest, FlaggedEntryCannotBeRead)
     EXPECT_FALSE(archive.OpenMemberForRead("flagged", &file));
 }
 
-// Directories that must be refused, and the one borderline that must not.
+// Directories that cannot be read must be refused; one bad entry costs only its own member (see
+// OneBadEntryCostsOnlyItsOwnMember).
 TEST_F(DDRVArchiveTest, DirectoryIsValidatedBeforeUse)
 {
     auto oneEntry = [](uint32_t directory, uint32_t count, uint32_t offset, uint32_t size,
@@ -305,10 +314,10 @@ TEST_F(DDRVArchiveTest, DirectoryIsValidatedBeforeUse)
         {"count past the end", oneEntry(20, 2, 12, 8, "x", 8), false},
         {"count that wraps 32 bits", oneEntry(20, 0x1BACF92, 12, 8, "x", 8), false},
         {"directory inside the header", oneEntry(8, 1, 12, 0, "x", 8), false},
-        {"member inside the header", oneEntry(20, 1, 4, 8, "x", 8), false},
-        {"member over the directory", oneEntry(20, 1, 12, 9, "x", 8), false},
-        {"member size that wraps", oneEntry(20, 1, 13, 0xFFFFFFFF, "x", 8), false},
-        {"name without its zero", unterminated, false},
+        {"member inside the header", oneEntry(20, 1, 4, 8, "x", 8), true},
+        {"member over the directory", oneEntry(20, 1, 12, 9, "x", 8), true},
+        {"member size that wraps", oneEntry(20, 1, 13, 0xFFFFFFFF, "x", 8), true},
+        {"name without its zero", unterminated, true},
     };
     for (const Case& c : cases)
     {
@@ -316,6 +325,62 @@ TEST_F(DDRVArchiveTest, DirectoryIsValidatedBeforeUse)
         KSysDDRVArchive archive(20);
         EXPECT_EQ(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite), c.opens)
             << c.what;
+    }
+}
+
+TEST_F(DDRVArchiveTest, OneBadEntryCostsOnlyItsOwnMember)
+{
+    const std::string longName(128, 'n');
+    struct Case
+    {
+        const char* what;
+        uint32_t offset;
+        uint32_t size;
+        std::string name;
+        std::string lookup; // the name the bad entry answers to
+    };
+    const Case cases[] = {
+        {"member inside the header", 4, 8, "bad", "bad"},
+        {"member over the directory", 16, 5, "bad", "bad"},
+        {"member on the directory", 20, 4, "bad", "bad"},
+        {"member past the file", 400, 4, "bad", "bad"},
+        {"member size that wraps", 13, 0xFFFFFFFF, "bad", "bad"},
+        {"name without its zero", 12, 4, longName, longName.substr(0, 127)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes;
+        AppendHeader(bytes, 20, 2);
+        bytes.insert(bytes.end(), {'b', 'a', 'd', '!', 'g', 'o', 'o', 'd'});
+        AppendEntry(bytes, 0, 0, c.offset, c.size, c.name);
+        AppendEntry(bytes, 0, 0, 16, 4, "good");
+        AppendU32(bytes, 2);
+        WriteFileBytes(ArchivePath(), bytes);
+
+        KSysDDRVArchive archive(20);
+        ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
+        Bytes data;
+        ASSERT_TRUE(ReadMember(archive, "good", data));
+        EXPECT_EQ(std::string(data.begin(), data.end()), "good");
+        EXPECT_NE(archive.FindEntry(c.lookup.c_str()), nullptr);
+        EXPECT_FALSE(ReadMember(archive, c.lookup.c_str(), data));
+
+        // Written back with the next member, the directory keeps every entry as it was read.
+        KSysDataFile writer;
+        ASSERT_TRUE(archive.OpenMemberForWrite("new", &writer, &Stamp));
+        writer.Write("new", 3);
+        writer.Close();
+        ASSERT_TRUE(archive.Close());
+        ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
+        ASSERT_TRUE(ReadMember(archive, "good", data));
+        EXPECT_EQ(std::string(data.begin(), data.end()), "good");
+        ASSERT_TRUE(ReadMember(archive, "new", data));
+        EXPECT_EQ(std::string(data.begin(), data.end()), "new");
+        const KSysDDRVEntry* kept = archive.FindEntry(c.lookup.c_str());
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->m_dataOffset, c.offset);
+        EXPECT_EQ(kept->m_dataSize, c.size);
     }
 }
 
@@ -537,6 +602,94 @@ TEST_F(DDRVArchiveFaultTest, FailedDirectoryWriteThrowsAndStillCloses)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(archive.GetOpenMemberCount(), 0);
     EXPECT_TRUE(archive.Close()); // nothing left open
+}
+
+// Each step reaches the disk before the next: the new members' data, then the directory behind
+// it, then the header that leads to the new directory.
+TEST_F(DDRVArchiveFaultTest, CloseCommitsDataDirectoryAndHeaderInTurn)
+{
+    using platform::system::Call;
+    WriteArchive(ArchivePath(), {{"a.txt", Pattern(100, 1)}}, Stamp);
+    platform::system::ScopedBackend scoped(m_backend);
+    KSysDDRVArchive archive(20);
+    ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
+    KSysDataFile file;
+    ASSERT_TRUE(archive.OpenMemberForWrite("b.txt", &file, &Stamp));
+    file.Write("0123456789", 10);
+    file.Close();
+    m_backend.ClearRecords();
+    ASSERT_TRUE(archive.Close());
+
+    std::vector<std::pair<Call, int64_t>> steps;
+    for (const platform::system::CallRecord& record : m_backend.Records())
+    {
+        if (record.call == Call::Write || record.call == Call::Commit || record.call == Call::Close)
+        {
+            steps.emplace_back(record.call, record.value);
+        }
+    }
+    const std::vector<std::pair<Call, int64_t>> expected = {
+        {Call::Commit, 0},           {Call::Write, 2 * 148 + 4}, {Call::Commit, 0},
+        {Call::Write, 12},           {Call::Commit, 0},          {Call::Close, 0},
+    };
+    EXPECT_EQ(steps, expected);
+
+    // A new archive's header is committed too.
+    m_backend.ClearRecords();
+    ASSERT_TRUE(archive.Create((m_folder / "new.ddrv").c_str()));
+    ASSERT_TRUE(archive.Close());
+    EXPECT_EQ(m_backend.CallCount(Call::Commit), 1);
+}
+
+// A commit that fails is reported by Close; until the header's own commit the file still leads to
+// the directory it had.
+TEST_F(DDRVArchiveFaultTest, AFailedCommitAtCloseIsReported)
+{
+    struct Case
+    {
+        int commitsBefore; // that succeed before the failing one
+        bool newMemberVisible;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.commitsBefore);
+        WriteArchive(ArchivePath(), {{"a.txt", Pattern(100, 1)}}, Stamp);
+        {
+            platform::system::ScopedBackend scoped(m_backend);
+            KSysDDRVArchive archive(20);
+            ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
+            KSysDataFile file;
+            ASSERT_TRUE(archive.OpenMemberForWrite("b.txt", &file, &Stamp));
+            file.Write("bb", 2);
+            m_backend.FailCall(platform::system::Call::Commit, EIO, c.commitsBefore);
+            EXPECT_EQ(CauseThrownBy([&] { archive.Close(); }), KSysFileException::DiskFull);
+            m_backend.ClearFailures();
+        }
+        KSysDDRVArchive archive(20);
+        ASSERT_TRUE(archive.Open(ArchivePath().c_str(), KSysDDRVArchive::ModeWrite));
+        Bytes data;
+        ASSERT_TRUE(ReadMember(archive, "a.txt", data));
+        EXPECT_EQ(data, Pattern(100, 1));
+        EXPECT_EQ(ReadMember(archive, "b.txt", data), c.newMemberVisible);
+    }
+}
+
+TEST_F(DDRVArchiveFaultTest, ADestroyedArchiveLogsAFailedClose)
+{
+    StartLogCapture();
+    {
+        platform::system::ScopedBackend scoped(m_backend);
+        KSysDDRVArchive archive(20);
+        ASSERT_TRUE(archive.Create(ArchivePath().c_str()));
+        KSysDataFile file;
+        ASSERT_TRUE(archive.OpenMemberForWrite("a.txt", &file, nullptr));
+        file.Write("abc", 3);
+        m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
+    }
+    m_backend.ClearFailures();
+    EXPECT_EQ(CapturedLog(), std::vector<std::string>{"KARVO: DataDrive: Unable to close archive " +
+                                                      ArchivePath() + ".\n"});
 }
 
 } // namespace

@@ -131,6 +131,14 @@ TEST(SplitArchivePath, SplitsAtTheFirstSlash)
         {"NoSlash", false, "NoSlash", "untouched"},
         {std::string(255, 'a') + "/b", true, nullptr, "b"},
         {std::string(256, 'a') + "/b", false, nullptr, "b"}, // the archive name would not fit
+        // One leading backslash is the data root; names that leave the data folders are refused.
+        {"\\Gfx/Title.img", true, "\\Gfx.res", "Title.img"},
+        {"..x/m", true, "..x.res", "m"},
+        {"..\\Outside/m", false, nullptr, "m"},
+        {"Data\\..\\..\\x/m", false, nullptr, "m"},
+        {"\\\\server\\x/m", false, nullptr, "m"},
+        {"\\..\\x/m", false, nullptr, "m"},
+        {"C:\\x/m", false, nullptr, "m"},
     };
     for (const Case& c : cases)
     {
@@ -254,6 +262,47 @@ TEST_F(DataDriveFiles, ArchiveRefusedByTheSystemIsNotRecreated)
     EXPECT_EQ(backend.CallCount(platform::system::Call::Open), 2);
     EXPECT_EQ(CapturedLog(), std::vector<std::string>{DriveFailure});
     EXPECT_EQ(ReadFileBytes(m_folder / "Data/Locked.res"), before);
+}
+
+// Names come from data files and peers: whatever their form, the archive they name lies inside
+// the data folders, and nothing is opened or made outside them.
+TEST_F(DataDriveFiles, NamesThatLeaveTheDataFoldersAreRefused)
+{
+    MakeArchive("Outside.res", {{"m", {'o'}}});
+    MakeArchive("Data/Inside.res", {{"m", {'i'}}});
+    struct Case
+    {
+        const char* name;
+        const char* archiveName; // as logged
+    };
+    const Case cases[] = {
+        {"..\\Outside/m", "..\\Outside.res"},
+        {"Inside\\..\\..\\Outside/m", "Inside\\..\\..\\Outside.res"},
+        {"\\\\Outside/m", "\\\\Outside.res"},
+        {"C:\\Outside/m", "C:\\Outside.res"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartLogCapture();
+        KSysDataFile file;
+        EXPECT_FALSE(OpenForRead(file, c.name));
+        EXPECT_FALSE(file.Open(c.name, KSysFile::OpenCreate));
+        const std::string line =
+            std::string("KARVO: DataDrive: Refused archive name ") + c.archiveName + ".\n";
+        EXPECT_EQ(CapturedLog(), (std::vector<std::string>{line, line}));
+    }
+    EXPECT_EQ(m_drive.GetArchiveCount(), 0);
+    EXPECT_EQ(ReadFileBytes(m_folder / "Outside.res").size(), 12u + 1 + 148 + 4);
+    EXPECT_FALSE(FileExists(m_folder / "Data/Outside.res"));
+
+    // A create-open never makes an archive outside the folders either.
+    KSysDataFile file;
+    file.SetDataDrive(&m_drive);
+    EXPECT_FALSE(file.Open("..\\Made/m", KSysFile::OpenCreate));
+    EXPECT_FALSE(FileExists(m_folder / "Made.res"));
+    KSysDataFile inside;
+    EXPECT_TRUE(OpenForRead(inside, "Inside/m"));
 }
 
 TEST_F(DataDriveFiles, CreateOpenMakesAMissingArchiveInTheFirstFolder)
@@ -461,6 +510,53 @@ TEST_F(DataDriveIdle, ArchiveWithAnOpenMemberIsNeverIdle)
     Touch(20); // all but A0 are idle
     EXPECT_EQ(m_drive.GetArchiveCount(), 2);
     EXPECT_EQ(ReadAll(held), std::string(1, '\0'));
+}
+
+// However an archive leaves the cache, a directory that cannot be written is not lost in silence:
+// the failure is logged with the archive's name.
+TEST_F(DataDriveIdle, ArchivesLeavingTheCacheLogAFailedClose)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> release;
+    };
+    const Case cases[] = {
+        {"release all", [&] { m_drive.ReleaseAll(); }},
+        {"idle closing",
+         [&]
+         {
+             m_backend.AdvanceMilliseconds(301);
+             m_drive.CloseIdleArchives();
+         }},
+        {"a full cache",
+         [&]
+         {
+             for (int index = 1; index < 20; ++index)
+             {
+                 Touch(index);
+             }
+             m_backend.AdvanceMilliseconds(301);
+             Touch(20);
+         }},
+    };
+    const std::string line = "KARVO: DataDrive: Unable to close archive " +
+                             EngineFolder(m_folder / "Data") + "A0.res.\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_drive.ReleaseAll();
+        KSysDataFile file;
+        file.SetDataDrive(&m_drive);
+        ASSERT_TRUE(file.Open("A0/new", KSysFile::OpenCreate));
+        file.Write("new", 3);
+        file.Close();
+        StartLogCapture();
+        m_backend.FailCall(platform::system::Call::Write, ENOSPC, 0, -1);
+        c.release();
+        m_backend.ClearFailures();
+        EXPECT_EQ(CapturedLog(), std::vector<std::string>{line});
+    }
 }
 
 TEST_F(DataDriveIdle, CacheHitRenewsTheLastUse)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Karvo;
 using namespace DataDriveTest;
@@ -38,6 +39,16 @@ TEST(ResolveResourceName, MapsGroupAndEndingToTheArchive)
         {"::x.img", true, ".res", "x.img"},
         {"Gfx:Title.img", false, "Gfx:Title.img", "unchanged"},
         {"Gfx/Title.img", false, "Gfx/Title.img", "unchanged"},
+        // One leading backslash is the data root; archives outside the data folders are refused.
+        {"\\Gfx::Title.img", true, "\\Gfx.res", "Title.img"},
+        {"..Gfx::Shot.wav", true, "..Gfx", "Shot.wav"},
+        {"..\\..\\x::m.wav", false, "..\\..\\x::m.wav", "unchanged"},
+        {"..::m.wav", false, "..::m.wav", "unchanged"},
+        {"Gfx\\..\\..::m.img", false, "Gfx\\..\\..::m.img", "unchanged"},
+        {"/tmp/x::m.wav", false, "/tmp/x::m.wav", "unchanged"},
+        {"\\\\server\\x::m.wav", false, "\\\\server\\x::m.wav", "unchanged"},
+        {"C:\\x::m.img", false, "C:\\x::m.img", "unchanged"},
+        {"a/../../b::m.anm", false, "a/../../b::m.anm", "unchanged"},
     };
     for (const Case& c : cases)
     {
@@ -83,6 +94,34 @@ TEST(ResolveResourceName, InstalledOnADriveItOpensMembersAndNeverPlainFiles)
     EXPECT_EQ(byte, 'a');
     EXPECT_FALSE(file.Open("Plain.txt", 0));
     EXPECT_FALSE(file.Open("Gfx::title.anm", 0)); // looks in the archive file "Gfx"
+}
+
+// A name from a data file or a peer never reaches an archive outside the data folders, by ".."
+// or by an absolute name, for reading or for writing.
+TEST(ResolveResourceName, NamesOutsideTheDataFoldersFailWithALogLine)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    WriteArchive(folder / "Outside", {{"m.wav", {'o'}}}, 1);
+    KSysDataDrive drive(20);
+    drive.m_splitFunction = &ResolveResourceName;
+    drive.AddSearchPath((folder / "Data\\").c_str());
+    const std::string names[] = {"..\\Outside::m.wav", folder / "Outside::m.wav",
+                                 "..\\Made::m.wav"};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        StartLogCapture();
+        KSysDataFile file;
+        file.SetDataDrive(&drive);
+        EXPECT_FALSE(file.Open(name.c_str(), 0));
+        EXPECT_FALSE(file.Open(name.c_str(), KSysFile::OpenCreate));
+        const std::string line = "APP: Refused resource name " + name + ".\n";
+        EXPECT_EQ(CapturedLog(), (std::vector<std::string>{line, line}));
+    }
+    EXPECT_EQ(drive.GetArchiveCount(), 0);
+    EXPECT_FALSE(FileExists(folder / "Made"));
+    EXPECT_FALSE(FileExists(folder / "Data/Made"));
 }
 
 } // namespace

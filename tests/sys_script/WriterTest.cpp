@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Karvo;
 using ScriptTest::Contents;
@@ -24,6 +25,15 @@ using ScriptTest::WriteFile;
 
 namespace
 {
+
+// The name of the one file in a folder, or "" when it holds none or more than one.
+std::string OnlyFileIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names.size() == 1 ? names.front() : std::string();
+}
 
 std::string Write(const KSysScriptValue& table)
 {
@@ -185,10 +195,13 @@ TEST(SysScriptWriter, FailedSaveKeepsTheOldFileAndDropsTheTemporary)
         backend.FailCall(test.failing, EIO);
         EXPECT_FALSE(script.Save("out.txt")) << test.name;
         EXPECT_EQ(ReadFile("out.txt"), "old\n") << test.name;
-        EXPECT_FALSE(std::filesystem::exists("out.txt.tmp")) << test.name;
+        EXPECT_EQ(OnlyFileIn("."), "out.txt") << test.name;
     }
 
-    std::filesystem::create_directory("out.txt.tmp");
+    // No temporary file can be made.
+    platform::system::TestSystemBackend backend;
+    platform::system::ScopedBackend installed(backend);
+    backend.FailCall(Call::Open, EACCES);
     EXPECT_FALSE(script.Save("out.txt"));
     EXPECT_EQ(ReadFile("out.txt"), "old\n");
 }

@@ -123,6 +123,12 @@ private:
     bool m_converted = false;
 };
 
+// The bytes of a row's pixels, without the padding.
+uint32_t RowPixelBytes(const KGfxImage* image)
+{
+    return image->GetHeader().width * image->GetBytesPerPixel();
+}
+
 uint32_t FileFormatOf(const KGfxImage& image)
 {
     const uint32_t id = image.GetHeader().pixelFormat;
@@ -244,10 +250,15 @@ int32_t KGfxImage::ReadBMP(KGfxImage* image, KSysFile* stream)
     {
         return ResultRefusedHeader;
     }
-    if (!KGfxReadExactly(stream, image->m_pixels, image->m_header.dataSize))
+    // Many writers leave out the padding of the file's last row: the pixels are all there.
+    const uint32_t dataSize = image->m_header.dataSize;
+    const uint32_t padding = image->m_header.pitch - RowPixelBytes(image);
+    const uint32_t delivered = stream->Read(image->m_pixels, dataSize);
+    if (delivered + padding < dataSize)
     {
         return ResultCutShort;
     }
+    std::memset(image->m_pixels + delivered, 0, dataSize - delivered);
     image->SwapByteOrder();
     if (height > 0)
     {

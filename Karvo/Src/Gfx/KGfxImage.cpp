@@ -210,7 +210,11 @@ bool KGfxImage::CreateFromSurface(KGfxSurface* surface)
     FreePalette();
     m_header = KGfxImageHeader{};
     m_header.flags = KGfxImageHeader::FlagPlain;
-    surface->Lock();
+    // Rows that run backwards have no place in an image.
+    if (surface->GetDesc().GetPitch() < 0 || !surface->Lock())
+    {
+        return false;
+    }
     const KGfxSurfaceDesc& desc = surface->GetDesc();
     m_header.width = static_cast<uint16_t>(desc.GetWidth());
     m_header.height = static_cast<uint16_t>(desc.GetHeight());
@@ -448,7 +452,12 @@ bool KGfxImage::Clip(const KGfxSurface& surface, KGfxImageDrawArea& area, bool& 
     }
     int64_t x = int64_t{area.x} + m_header.offsetX;
     int64_t y = int64_t{area.y} + m_header.offsetY;
-    const KGfxRect& view = surface.GetViewport();
+    // SetOrigin and SetDrawState can leave the viewport reaching past the pixels.
+    KGfxRect view;
+    if (!KGfxIntersectRect(view, surface.GetViewport(), surface.PixelBounds()))
+    {
+        return false;
+    }
     if (y >= view.bottom || y + height < view.top || x >= view.right || x + width < view.left)
     {
         return false;

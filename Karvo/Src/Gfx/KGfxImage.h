@@ -50,7 +50,8 @@ public:
     KGfxImage(const KGfxImage&) = delete;
     KGfxImage& operator=(const KGfxImage&) = delete;
 
-    // A plain image holding a copy of the surface's pixels. The image must be empty.
+    // A plain image holding a copy of the surface's pixels. The image must be empty. False for a
+    // surface that does not lock or whose pitch is negative.
     virtual bool CreateFromSurface(KGfxSurface* surface);
     // Null pixels make the image allocate data size bytes itself. False when that fails.
     virtual bool Create(const KGfxImageHeader& header, uint8_t* pixels, bool ownsPixels,
@@ -74,7 +75,8 @@ public:
     void SetPalette(uint16_t count, uint8_t* entries, bool copy);
 
     // The clipping step shared by every drawing operation: clamps the area to the stored pixels,
-    // clips it to the viewport and maps it to surface memory. False when nothing is to be drawn.
+    // clips it to the viewport and to the surface's pixels and maps it to surface memory. False
+    // when nothing is to be drawn.
     bool Clip(const KGfxSurface& surface, KGfxImageDrawArea& area, bool& clipped) const;
 
     const KGfxImageHeader& GetHeader() const { return m_header; }

@@ -301,28 +301,34 @@ void KGfxImage::FixOldRowEnds(KGfxImage* image, uint32_t version)
     {
         return;
     }
+    // The rows are rewritten in place, front to back; they only ever get shorter.
     uint8_t* rows = image->m_pixels;
     const uint32_t size = image->m_header.dataSize;
     const uint32_t bytesPerPixel = image->GetBytesPerPixel();
-    uint64_t at = 0;
+    uint32_t at = 0;
+    uint32_t out = 0;
     for (uint32_t row = 0; row < image->m_header.height && at < size;)
     {
         const uint8_t code = rows[at++];
         if (code == 0)
         {
-            rows[at - 1] = KGfxRunRowEnd;
+            rows[out++] = KGfxRunRowEnd;
             ++row;
         }
-        else if (code == KGfxRunRowEnd)
+        else if (code != KGfxRunRowEnd)
         {
-            // An empty skip of the old rows: it must not end the row now.
-            rows[at - 1] = 0;
-        }
-        else if (code < 0x80)
-        {
-            at += uint64_t{code} * bytesPerPixel;
+            // An empty skip of the old rows (0x80) is left out: it would end the row now, and
+            // the blitter library reads an empty literal run (0x00) as a row end too.
+            rows[out++] = code;
+            const uint32_t pixelBytes =
+                code < KGfxRunRowEnd ? std::min(uint32_t{code} * bytesPerPixel, size - at) : 0;
+            std::memmove(rows + out, rows + at, pixelBytes);
+            out += pixelBytes;
+            at += pixelBytes;
         }
     }
+    std::memmove(rows + out, rows + at, size - at);
+    image->m_header.dataSize = out + (size - at);
 }
 
 int32_t KGfxImage::Load(KSysFile* stream, KGfxImage*& image, uint16_t poolIndex)
@@ -369,6 +375,11 @@ int32_t KGfxImage::Write(KGfxImage* image, KSysFile* stream)
     stream->Write(name, nameLength);
 
     KGfxImageHeader header = image->m_header;
+    // Only as many entries as there are and as the reader takes back, so that whatever follows
+    // in the stream (the next image of an animation) stays in step.
+    header.paletteCount = image->m_palette != nullptr
+                              ? std::min<uint16_t>(header.paletteCount, kMaxPaletteCount)
+                              : uint16_t{0};
     const bool registeredFormat = header.pixelFormat >= KGfxPixelFormatBuiltInCount;
     if (registeredFormat)
     {

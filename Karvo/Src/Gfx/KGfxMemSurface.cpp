@@ -34,7 +34,11 @@ int32_t KGfxMemSurface::Create(const KGfxSurfaceDesc& desc)
     FreePixels();
     GetDesc() = desc;
     if (!AcceptsDescription() || !AttachPixels())
+    {
+        // Unusable: no table may reach pixels that are not there.
+        SetOps(nullptr, nullptr);
         return 1;
+    }
     KGfxSurfaceDesc& own = GetDesc();
     own.pixels = nullptr;
     own.flags &= ~KGfxDescPixels;

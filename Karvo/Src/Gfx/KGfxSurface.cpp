@@ -7,6 +7,28 @@ namespace Karvo
 
 KSYS_DEFINE_ABSTRACT_CLASS(KGfxSurface, KSysObject)
 
+namespace
+{
+
+// The table of a surface that has none: nothing is drawn and every result is a failure.
+constexpr int32_t kNoTableResult = -1;
+
+const KGfxPixelOps kNoOps = {
+    [](KGfxSurface*, uint32_t) -> uint32_t { return 0; },
+    [](KGfxSurface*, int32_t, int32_t) -> uint32_t { return 0; },
+    [](KGfxSurface*, int32_t, int32_t) {},
+    [](KGfxSurface*, int32_t, int32_t, int32_t, int32_t) { return kNoTableResult; },
+    [](KGfxSurface*, int32_t, int32_t, KGfxSurface*, int32_t, int32_t, int32_t, int32_t, uint32_t)
+    { return kNoTableResult; },
+    [](KGfxSurface*, int32_t, int32_t, int32_t) {},
+    [](KGfxSurface*, int32_t, int32_t, int32_t) {},
+    [](uint8_t*, int32_t, int32_t, int32_t, const uint8_t*, int32_t, int32_t, int32_t) {},
+    [](KGfxSurface*) { return false; },
+    [](KGfxSurface*) { return false; },
+};
+
+} // namespace
+
 KGfxSurface::KGfxSurface()
 {
     m_desc.flags = KGfxDescCaps;
@@ -113,6 +135,22 @@ bool KGfxSurface::ClipToDrawable(KGfxRect& rect) const
 {
     return KGfxIntersectRect(rect, rect, m_viewport) &&
            KGfxIntersectRect(rect, rect, PixelBounds()) && !rect.IsEmpty();
+}
+
+bool KGfxSurface::Lock()
+{
+    return (m_unlockedOps ? *m_unlockedOps : kNoOps).Lock(this);
+}
+
+bool KGfxSurface::Unlock()
+{
+    return (m_unlockedOps ? *m_unlockedOps : kNoOps).Unlock(this);
+}
+
+const KGfxPixelOps& KGfxSurface::Ops() const
+{
+    const KGfxPixelOps* ops = m_lockCount > 0 ? m_lockedOps : m_unlockedOps;
+    return ops ? *ops : kNoOps;
 }
 
 uint32_t KGfxSurface::SetColour(uint32_t pixel)

@@ -61,11 +61,13 @@ public:
     // otherwise the fill's result code.
     int32_t FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     uint32_t SetColour(uint32_t pixel);
-    bool Lock() { return m_unlockedOps->Lock(this); }
-    bool Unlock() { return m_unlockedOps->Unlock(this); }
+    // False on a surface without tables (one whose Create failed).
+    bool Lock();
+    bool Unlock();
 
-    // The table that drawing uses now.
-    const KGfxPixelOps& Ops() const { return m_lockCount > 0 ? *m_lockedOps : *m_unlockedOps; }
+    // The table that drawing uses now; on a surface without tables, one whose operations do
+    // nothing and report failure.
+    const KGfxPixelOps& Ops() const;
     const KGfxPixelOps* GetUnlockedOps() const { return m_unlockedOps; }
     const KGfxPixelOps* GetLockedOps() const { return m_lockedOps; }
     void SetOps(const KGfxPixelOps* unlocked, const KGfxPixelOps* locked);
@@ -103,6 +105,8 @@ public:
     const KGfxRect& GetViewport() const { return m_viewport; }
     int32_t GetOriginX() const { return m_originX; }
     int32_t GetOriginY() const { return m_originY; }
+    // The surface's pixels in logical coordinates.
+    KGfxRect PixelBounds() const;
     // Logical point to surface point.
     int32_t ToSurfaceX(int32_t x) const { return x - m_clip.left + m_originX; }
     int32_t ToSurfaceY(int32_t y) const { return y - m_clip.top + m_originY; }
@@ -113,8 +117,6 @@ protected:
 
 private:
     void FreePalette();
-    // The surface's pixels in logical coordinates.
-    KGfxRect PixelBounds() const;
     // Cuts rect to the viewport and to the pixels: SetOrigin and SetDrawState can leave the
     // viewport reaching past the surface. False when nothing is left.
     bool ClipToDrawable(KGfxRect& rect) const;

@@ -3,6 +3,7 @@
 #include "Sys/KSysDataFile.h"
 #include "Sys/KSysFile.h"
 #include "Sys/KSysFileException.h"
+#include "Sys/KSysLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,7 @@ void DecodeEntry(const uint8_t* bytes, KSysDDRVEntry& entry)
     entry.m_dataOffset = GetU32(bytes + 12);
     entry.m_dataSize = GetU32(bytes + 16);
     std::memcpy(entry.m_name, bytes + 20, KSysDDRVEntry::NameSize);
+    entry.m_damaged = false;
 }
 
 void EncodeEntry(const KSysDDRVEntry& entry, uint8_t* bytes)
@@ -84,13 +86,15 @@ KSysDDRVArchive::KSysDDRVArchive(int memberFileRoom)
 
 KSysDDRVArchive::~KSysDDRVArchive()
 {
-    // A destructor cannot report a failed directory write; Close reports it to callers that ask.
+    // A destructor cannot pass a failed directory write on; Close reports it to callers that ask.
+    const KSysString name = m_fileName;
     try
     {
         Close();
     }
     catch (KSysException* exception)
     {
+        KSysLog("KARVO: DataDrive: Unable to close archive %s.\n", name.GetText());
         exception->Delete();
     }
 }
@@ -126,10 +130,11 @@ bool KSysDDRVArchive::Create(const char* fileName)
     }
     m_base = m_file->GetPosition();
     m_directoryOffset = HeaderSize;
+    m_dataEnd = HeaderSize;
     m_entryCount = 0;
     try
     {
-        WriteHeader();
+        WriteHeader(m_directoryOffset, m_entryCount);
     }
     catch (KSysException* exception)
     {
@@ -194,6 +199,10 @@ bool KSysDDRVArchive::ReadDirectory()
     {
         return false;
     }
+    // New data goes behind the directory and its trailer, so that they stay intact until the
+    // header leads to a new directory. Without entries there is nothing to keep.
+    m_dataEnd = m_entryCount == 0 ? m_directoryOffset
+                                  : m_directoryOffset + m_entryCount * EntrySize + 4;
     if (m_entryCount == 0)
     {
         return true;
@@ -211,23 +220,29 @@ bool KSysDDRVArchive::ReadDirectory()
     {
         DecodeEntry(bytes.get() + index * EntrySize, m_directory[index]);
     }
-    return IsDirectoryValid();
+    MarkDamagedEntries();
+    return true;
 }
 
-bool KSysDDRVArchive::IsDirectoryValid() const
+// One bad entry costs its own member only: the others stay readable.
+void KSysDDRVArchive::MarkDamagedEntries()
 {
     for (uint32_t index = 0; index < m_entryCount; ++index)
     {
-        const KSysDDRVEntry& entry = m_directory[index];
+        KSysDDRVEntry& entry = m_directory[index];
         const bool insideData =
             entry.m_dataOffset >= HeaderSize &&
             uint64_t(entry.m_dataOffset) + entry.m_dataSize <= m_directoryOffset;
-        if (!IsNameTerminated(entry) || !insideData)
+        if (!IsNameTerminated(entry))
         {
-            return false;
+            entry.m_name[KSysDDRVEntry::NameSize - 1] = '\0';
+            entry.m_damaged = true;
+        }
+        if (!insideData)
+        {
+            entry.m_damaged = true;
         }
     }
-    return true;
 }
 
 bool KSysDDRVArchive::IsDirectoryInOrder() const
@@ -251,9 +266,13 @@ bool KSysDDRVArchive::Close()
         {
             WriteDirectory();
         }
+        else if (m_directoryChanged)
+        {
+            m_file->Flush(); // a new archive's header
+        }
         if (m_file != nullptr)
         {
-            m_file->Close(); // reports a commit that fails
+            m_file->Close();
         }
     }
     catch (...)
@@ -292,17 +311,23 @@ void KSysDDRVArchive::WriteDirectory()
         EncodeEntry(m_directory[index], bytes.get() + index * EntrySize);
     }
     PutU32(bytes.get() + m_entryCount * EntrySize, m_entryCount);
-    WriteData(m_directoryOffset, bytes.get(), byteCount);
-    WriteHeader();
+    // Until the header is written the file leads to the old directory, which nothing here
+    // overwrites: a failure or a crash at any step leaves the archive as it was.
+    m_file->Flush();
+    WriteData(m_dataEnd, bytes.get(), byteCount);
+    m_file->Flush();
+    WriteHeader(m_dataEnd, m_entryCount);
+    m_file->Flush();
+    m_directoryOffset = m_dataEnd;
     m_directoryChanged = false;
 }
 
-void KSysDDRVArchive::WriteHeader()
+void KSysDDRVArchive::WriteHeader(uint32_t directoryOffset, uint32_t entryCount)
 {
     uint8_t header[HeaderSize];
     std::memcpy(header, Magic, sizeof(Magic));
-    PutU32(header + 4, m_directoryOffset);
-    PutU32(header + 8, m_entryCount);
+    PutU32(header + 4, directoryOffset);
+    PutU32(header + 8, entryCount);
     WriteData(0, header, HeaderSize);
 }
 
@@ -314,6 +339,7 @@ void KSysDDRVArchive::Release()
     m_directoryCapacity = 0;
     m_entryCount = 0;
     m_directoryOffset = 0;
+    m_dataEnd = 0;
     m_directoryChanged = false;
     m_directorySorted = true;
     delete m_file;
@@ -383,7 +409,7 @@ bool KSysDDRVArchive::OpenMemberForRead(const char* name, KSysDataFile* file)
         return false;
     }
     KSysDDRVEntry* entry = FindEntry(name);
-    if (entry == nullptr || entry->m_flags != 0)
+    if (entry == nullptr || entry->m_flags != 0 || entry->m_damaged)
     {
         return false;
     }
@@ -411,7 +437,7 @@ bool KSysDDRVArchive::OpenMemberForWrite(const char* name, KSysDataFile* file,
     }
     std::memset(entry, 0, sizeof(*entry));
     std::strcpy(entry->m_name, name);
-    entry->m_dataOffset = m_directoryOffset; // the directory is written behind the new data
+    entry->m_dataOffset = m_dataEnd; // behind everything the directory on disk leads to
     entry->m_time = timeStamp != nullptr ? *timeStamp : CurrentFileTime();
     AttachMember(file, entry, KSysDataFile::ModeWrite);
     m_directoryChanged = true;
@@ -470,8 +496,8 @@ bool KSysDDRVArchive::CloseMember(KSysDataFile* file)
         }
         if (file->m_mode == KSysDataFile::ModeWrite)
         {
-            // A member may have been written after a seek back: the directory follows its end.
-            m_directoryOffset = file->m_entry->m_dataOffset + file->m_entry->m_dataSize;
+            // A member may have been written after a seek back: the next data follows its end.
+            m_dataEnd = file->m_entry->m_dataOffset + file->m_entry->m_dataSize;
         }
         m_openMembers.RemoveAt(index);
         return true;

@@ -21,12 +21,17 @@ struct KSysDDRVEntry
     uint32_t m_dataOffset; // from the start of the archive
     uint32_t m_dataSize;
     char m_name[NameSize]; // zero-terminated, zero-filled
+    // Held in memory only: the stored entry's data lies outside the member data or its name had
+    // no terminator, so the member cannot be read.
+    bool m_damaged;
 };
 
 // A file of named members: a 12-byte header ("DDRV", directory offset, entry count), the member
 // data, then the directory of 148-byte entries sorted by name and the entry count again. Members
-// are read in place; new or replacing members go where the directory stands and the directory is
-// written back behind them when the archive closes.
+// are read in place. The directory on disk stays valid until a new one is: new or replacing
+// members go behind it, and at close the new directory follows them, after which the header is
+// pointed at it; each step is committed to disk before the next. Old directories and replaced
+// members stay behind as unused space.
 class KSysDDRVArchive
 {
 public:
@@ -44,8 +49,9 @@ public:
     // Opens an existing archive and reads its directory; false for anything that is not a
     // well-formed archive.
     bool Open(const char* fileName, uint32_t mode);
-    // Ends every open member, writes the directory back when it changed and releases the file.
-    // A failed write throws a KSysFileException; the archive is closed all the same.
+    // Ends every open member, writes the directory back when it changed, commits the file to disk
+    // and releases it. A failed write throws a KSysFileException; the archive is closed all the
+    // same, and the file still leads to the directory it had before.
     bool Close();
 
     // A file that succeeds leaves the member it had open before.
@@ -54,6 +60,9 @@ public:
     bool OpenMemberForWrite(const char* name, KSysDataFile* file, const uint64_t* timeStamp);
     bool CloseMember(KSysDataFile* file);
     int GetOpenMemberCount() const { return m_openMembers.GetSize(); }
+
+    // The archive file's name; empty while closed.
+    const KSysString& GetFileName() const { return m_fileName; }
 
     KSysDDRVEntry* FindEntry(const char* name);
     // The entry at an index below the directory's capacity, else null.
@@ -70,7 +79,7 @@ private:
     bool OpenFile(const char* fileName, uint32_t flags);
     bool ReadHeader();
     bool ReadDirectory();
-    bool IsDirectoryValid() const;
+    void MarkDamagedEntries();
     bool IsDirectoryInOrder() const;
     void GrowDirectory();
     KSysDDRVEntry* AddEntry();
@@ -79,7 +88,7 @@ private:
     void AttachMember(KSysDataFile* file, KSysDDRVEntry* entry, uint32_t mode);
     void EndOpenMembers();
     void WriteDirectory();
-    void WriteHeader();
+    void WriteHeader(uint32_t directoryOffset, uint32_t entryCount);
     void Release();
 
     // Member data access for the data files, relative to the start of the archive.
@@ -89,7 +98,8 @@ private:
 
     KSysString m_fileName;
     KSysDDRVEntry* m_directory = nullptr;
-    uint32_t m_directoryOffset = 0;
+    uint32_t m_directoryOffset = 0; // as the header on disk has it
+    uint32_t m_dataEnd = 0;         // where the next member's data, and then the directory, go
     uint32_t m_entryCount = 0;
     uint32_t m_directoryCapacity = 0;
     KSysFile* m_file = nullptr;

@@ -2,7 +2,10 @@
 
 #include "Sys/KSysClock.h"
 #include "Sys/KSysDDRVArchive.h"
+#include "Sys/KSysException.h"
 #include "Sys/KSysLog.h"
+
+#include "platform/system/Path.h"
 
 #include <cstring>
 #include <strings.h>
@@ -66,7 +69,18 @@ bool KSysDataDrive::SplitArchivePath(char* path, char* member)
         return false;
     }
     std::strcat(path, ".res");
+    if (!IsSafeArchiveName(path))
+    {
+        KSysLog("KARVO: DataDrive: Refused archive name %s.\n", path);
+        return false;
+    }
     return true;
+}
+
+bool KSysDataDrive::IsSafeArchiveName(const char* archiveName)
+{
+    const char* relative = archiveName[0] == '\\' ? archiveName + 1 : archiveName;
+    return platform::system::IsSafeRelativeName(relative);
 }
 
 KSysDDRVArchive* KSysDataDrive::GetArchive(char* path, char* member)
@@ -159,7 +173,18 @@ void KSysDataDrive::RemoveRecord(int index)
 {
     CacheRecord* record = m_cache[index];
     m_cache.RemoveAt(index);
-    delete record->m_archive;
+    KSysDDRVArchive* archive = record->m_archive;
+    const KSysString name = archive->GetFileName();
+    try
+    {
+        archive->Close();
+    }
+    catch (KSysException* exception)
+    {
+        KSysLog("KARVO: DataDrive: Unable to close archive %s.\n", name.GetText());
+        exception->Delete();
+    }
+    delete archive;
     delete record;
 }
 

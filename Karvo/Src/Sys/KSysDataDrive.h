@@ -31,9 +31,14 @@ public:
     // The archive that holds the member named by path (rewritten by the split function), or null.
     virtual KSysDDRVArchive* GetArchive(char* path, char* member);
 
-    // The default split function: "Sounds/Shot.wav" is the member Shot.wav of Sounds.res.
+    // The default split function: "Sounds/Shot.wav" is the member Shot.wav of Sounds.res. An
+    // archive name that would leave the data folders is refused with a log line.
     static bool SplitArchivePath(char* path, char* member);
+    // Whether an archive file name that came from a data file or a peer stays inside the data
+    // folders: relative and without "..", after one leading '\' (the data root).
+    static bool IsSafeArchiveName(const char* archiveName);
 
+    // Both close archives through KSysDDRVArchive::Close and log one that fails with its name.
     void CloseIdleArchives();
     void ReleaseAll();
 

@@ -92,6 +92,10 @@ unsigned KSysObject::Release(KSysObject* object)
 {
     if (!object)
         return 0;
+    // A member or a static object without holders belongs to its owner, which destroys it.
+    const bool owned = object->m_poolIndex == kSysEmbeddedPool || object->m_poolIndex == kSysStaticPool;
+    if (owned && object->m_refCount == 0)
+        return 0;
     if (object->m_refCount > 0)
         --object->m_refCount;
     if (object->m_refCount > 0)

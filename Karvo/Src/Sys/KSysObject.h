@@ -38,7 +38,8 @@ public:
     // Holders take a reference by adding one and drop it with Release.
     void AddRef() { ++m_refCount; }
     // Drops one reference and deletes the object when none remain. Returns the count left
-    // (0 when the object was deleted or is null).
+    // (0 when the object was deleted or is null). A member or static object (pool 0 or 1) whose
+    // count is already 0 is left alone.
     static unsigned Release(KSysObject* object);
 
     static void* operator new(std::size_t size) noexcept;

@@ -68,9 +68,10 @@ public:
     // Cuts the longest run at the end whose characters all occur in set.
     void TrimRight(const char* set);
 
-    // printf-style formatting; also takes the "I64" size prefix for 64-bit integers.
-    void Format(const char* format, ...);
-    void FormatV(const char* format, va_list args);
+    // printf-style formatting; also takes the "I64" size prefix for 64-bit integers. A %n
+    // conversion is written as nothing and logged: no text that reaches a format writes memory.
+    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void FormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
     // The buffer header before the text.
     struct Header;

@@ -1,11 +1,14 @@
 #include "Sys/KSysString.h"
 
+#include "Sys/KSysLog.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <utility>
 
 namespace Karvo
@@ -144,9 +147,18 @@ void SkipInteger(SizePrefix size, ArgList& list)
     }
 }
 
-// The item length of one conversion (its arguments consumed), writing its type in C form.
-int EstimateItem(const Conversion& conversion, ArgList& list, KSysString& out)
+// How a conversion reaches the C library.
+enum class ConversionUse
 {
+    Passed,  // in its C form
+    Refused, // %n: left out, so that no format can write memory
+    Literal, // not a conversion: its text is printed as it stands
+};
+
+// The item length of one conversion (its arguments consumed), writing its type in C form.
+int EstimateItem(const Conversion& conversion, ArgList& list, KSysString& out, ConversionUse& use)
+{
+    use = ConversionUse::Passed;
     const int sum = conversion.width + conversion.precision;
     switch (conversion.type)
     {
@@ -172,6 +184,8 @@ int EstimateItem(const Conversion& conversion, ArgList& list, KSysString& out)
     case 'E':
     case 'g':
     case 'G':
+    case 'a':
+    case 'A':
         va_arg(list.args, double);
         out += KSysString(conversion.type);
         return std::max(128, sum);
@@ -185,23 +199,47 @@ int EstimateItem(const Conversion& conversion, ArgList& list, KSysString& out)
         return std::max(32, sum);
     case 'n':
         va_arg(list.args, int*);
-        out += CFormOf(conversion.size);
-        out += KSysString(conversion.type);
+        use = ConversionUse::Refused;
         return 0;
     default:
-        if (conversion.type != '\0')
-            out += KSysString(conversion.type);
+        use = ConversionUse::Literal;
         return 0;
     }
 }
 
-// Reads one conversion after its '%', copies its C form to out and returns its estimate.
-int EstimateConversion(const char*& cursor, ArgList& list, KSysString& out)
+// text with every '%' doubled, so that the C library prints it as it stands.
+KSysString Escaped(const char* text, const char* end)
 {
+    KSysString escaped;
+    for (; text < end; ++text)
+        escaped += *text == '%' ? "%%" : KSysString(*text);
+    return escaped;
+}
+
+// A piece of the format for the C library, and where its arguments start. A %n is refused by
+// leaving it out, and the arguments it would have taken are skipped by starting the next segment
+// behind them, so that the C library never sees a conversion that writes memory.
+struct Segment
+{
+    KSysString cFormat;
+    va_list args; // set with va_copy right after the segment is made
+    Segment() = default;
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+    ~Segment() { va_end(args); }
+};
+
+// Reads one conversion after its '%', appends what the C library is to see of it to the last
+// segment and returns its estimate. A refused conversion ends the segment: the next one starts
+// behind its arguments.
+int EstimateConversion(const char*& cursor, ArgList& list, std::deque<Segment>& segments)
+{
+    KSysString& cFormat = segments.back().cFormat;
+    const char* start = cursor - 1;
     Conversion conversion;
     int estimate = 0;
     bool widthGiven = false;
-    out += "%";
+    KSysString out("%");
     for (;; ++cursor)
     {
         const char flag = *cursor;
@@ -243,15 +281,32 @@ int EstimateConversion(const char*& cursor, ArgList& list, KSysString& out)
     conversion.type = *cursor;
     if (*cursor)
         ++cursor;
-    return estimate + EstimateItem(conversion, list, out);
+    ConversionUse use;
+    estimate += EstimateItem(conversion, list, out, use);
+    switch (use)
+    {
+    case ConversionUse::Passed:
+        cFormat += out;
+        return estimate;
+    case ConversionUse::Refused:
+        segments.emplace_back();
+        va_copy(segments.back().args, list.args);
+        return 0;
+    case ConversionUse::Literal:
+        cFormat += Escaped(start, cursor);
+        return static_cast<int>(cursor - start);
+    }
+    return 0;
 }
 
-// The least room the formatted text needs, and the format in the C library's terms.
-int Estimate(const char* format, ArgList& list, KSysString& cFormat)
+// The least room the formatted text needs, and the format in the C library's terms, in segments
+// split at every refused conversion. The first segment is already there.
+int Estimate(const char* format, ArgList& list, std::deque<Segment>& segments)
 {
     int estimate = 0;
     for (const char* cursor = format; *cursor;)
     {
+        KSysString& cFormat = segments.back().cFormat;
         if (*cursor != '%')
         {
             const char* plain = cursor;
@@ -269,7 +324,7 @@ int Estimate(const char* format, ArgList& list, KSysString& cFormat)
         else
         {
             ++cursor;
-            estimate += EstimateConversion(cursor, list, cFormat);
+            estimate += EstimateConversion(cursor, list, segments);
         }
     }
     return estimate;
@@ -285,9 +340,9 @@ void KSysString::Format(const char* format, ...)
     va_end(args);
 }
 
-// The estimate is only the least room: the text is written bounded by the room, and when the C
-// library reports a longer result the buffer grows to it and the text is written again. It goes
-// into a fresh buffer, so the arguments may be this string's own text.
+// The estimate is only the least room: each segment is written bounded by the room left, and when
+// the C library reports a longer result the buffer grows to it and the segment is written again.
+// The text goes into a fresh buffer, so the arguments may be this string's own text.
 void KSysString::FormatV(const char* format, va_list args)
 {
     if (!format)
@@ -295,33 +350,46 @@ void KSysString::FormatV(const char* format, va_list args)
         Empty();
         return;
     }
-    KSysString cFormat;
+    std::deque<Segment> segments(1);
+    va_copy(segments.front().args, args);
     ArgList estimateArgs;
     va_copy(estimateArgs.args, args);
     // At least one character, so that nothing is ever written into the shared empty value.
-    int room = std::max(Estimate(format, estimateArgs, cFormat), 1);
+    const int room = std::max(Estimate(format, estimateArgs, segments), 1);
     va_end(estimateArgs.args);
+    if (segments.size() > 1)
+        KSysLog("KARVO: String: A %%n conversion was refused.\n");
+
     KSysString result;
-    for (;;)
+    char* buffer = result.BeginWrite(room);
+    int length = 0;
+    for (Segment& segment : segments)
     {
-        char* buffer = result.BeginWrite(room);
-        va_list writeArgs;
-        va_copy(writeArgs, args);
+        for (;;)
+        {
+            const int left = result.GetCapacity() - length;
+            va_list writeArgs;
+            va_copy(writeArgs, segment.args);
 // The format is the caller's, translated to the C library's prefixes: it cannot be a literal.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        const int written = std::vsnprintf(
-            buffer, static_cast<std::size_t>(result.GetCapacity()) + 1, cFormat, writeArgs);
+            const int written = std::vsnprintf(buffer + length, static_cast<std::size_t>(left) + 1,
+                                               segment.cFormat, writeArgs);
 #pragma GCC diagnostic pop
-        va_end(writeArgs);
-        if (written < 0)
-        {
-            Empty();
-            return;
+            va_end(writeArgs);
+            if (written < 0)
+            {
+                Empty();
+                return;
+            }
+            if (written <= left)
+            {
+                length += written;
+                break;
+            }
+            result.EndWrite(length);
+            buffer = result.BeginWrite(length + written);
         }
-        if (written <= result.GetCapacity())
-            break;
-        room = written;
     }
     result.EndWrite(-1);
     *this = std::move(result);
