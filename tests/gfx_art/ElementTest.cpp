@@ -648,6 +648,37 @@ TEST_F(ImageFrame, NinePiecesAroundATiledFill)
     EXPECT_EQ(surface->GetViewport(), (KGfxRect{0, 0, 128, 64}));
 }
 
+TEST_F(ImageFrame, EdgesAreBoundedByTheTopLeftCornerAtBothEnds)
+{
+    // Corners of different sizes: the runs stop at the top-left corner's size from either end,
+    // and the bottom-right corner stands on the bottom-left corner's height.
+    const std::pair<int, int> sizes[] = {{8, 6}, {10, 8}, {4, 4}, {20, 12}, {4, 4},
+                                         {4, 4}, {6, 5},  {4, 4}, {7, 9}};
+    std::vector<KGfxImage*> images;
+    std::vector<KGfxAnimFrame> records;
+    for (int32_t piece = 0; piece < 9; ++piece)
+    {
+        m_pieces.push_back(std::make_unique<RecordingImage>(sizes[piece].first, sizes[piece].second));
+        images.push_back(m_pieces.back().get());
+        records.push_back({static_cast<uint16_t>(piece), 0, 0, 0});
+    }
+    HeldAnimation animation;
+    SetImages(animation, images);
+    AddFrames(animation, records);
+    KGfxElementImageFrame element;
+    element.SetAnimation(&animation);
+    element.SetSize(50, 40);
+    auto surface = MakeSurface(64, 64);
+    element.Draw(surface.get(), 0, 0, nullptr);
+    EXPECT_EQ(At(2), (Points{{10, 0}, {14, 0}, {18, 0}, {22, 0}, {26, 0}, {30, 0}, {34, 0},
+                             {38, 0}}));
+    EXPECT_EQ(At(3), (Points{{30, 0}}));
+    EXPECT_EQ(At(4), (Points{{0, 8}, {0, 12}, {0, 16}, {0, 20}, {0, 24}, {0, 28}}));
+    EXPECT_EQ(At(6), (Points{{0, 35}}));
+    EXPECT_EQ(At(8), (Points{{43, 35}}));
+    element.SetAnimation(nullptr);
+}
+
 TEST_F(ImageFrame, NarrowerThanItsTopCornersHasNoTopOrBottomEdge)
 {
     HeldAnimation animation;
