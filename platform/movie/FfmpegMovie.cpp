@@ -94,6 +94,8 @@ int OpenDecoder(const AVStream& stream, AVCodecContext*& context)
 
 FfmpegMovie::~FfmpegMovie()
 {
+    ClearQueue();
+    av_frame_free(&m_shown);
     sws_freeContext(m_scaler);
     swr_free(&m_resampler);
     av_packet_free(&m_packet);
@@ -197,6 +199,10 @@ int32_t FfmpegMovie::CreateDecoder(const FrameLayout& layout)
     {
         m_frame = av_frame_alloc();
     }
+    if (!m_shown)
+    {
+        m_shown = av_frame_alloc();
+    }
     if (!m_soundFrame)
     {
         m_soundFrame = av_frame_alloc();
@@ -205,7 +211,7 @@ int32_t FfmpegMovie::CreateDecoder(const FrameLayout& layout)
     {
         m_packet = av_packet_alloc();
     }
-    if (!m_frame || !m_soundFrame || !m_packet)
+    if (!m_frame || !m_shown || !m_soundFrame || !m_packet)
     {
         return AVERROR(ENOMEM);
     }
@@ -234,10 +240,22 @@ bool FfmpegMovie::SeekToStart()
         swr_close(m_resampler);
         m_resampleInRate = 0;
     }
+    ClearQueue();
     m_inputEnded = false;
+    m_videoEnded = false;
     m_haveFrame = false;
     m_framesRead = 0;
+    m_soundFramesWritten = 0;
     return true;
+}
+
+void FfmpegMovie::ClearQueue()
+{
+    for (DecodedFrame& decoded : m_queue)
+    {
+        av_frame_free(&decoded.frame);
+    }
+    m_queue.clear();
 }
 
 uint32_t FfmpegMovie::FrameTime()
@@ -264,55 +282,98 @@ void FfmpegMovie::EndInput()
     }
 }
 
+bool FfmpegMovie::SoundIsAhead() const
+{
+    if (!m_sound || !m_sink || m_inputEnded || m_queue.size() >= kMaxQueuedFrames)
+    {
+        return true;
+    }
+    // Before the first sound the resampler does not know the sink's rate yet.
+    if (m_resampleOutRate <= 0)
+    {
+        return false;
+    }
+    const uint64_t written =
+        m_soundFramesWritten * 1000 / static_cast<uint64_t>(m_resampleOutRate);
+    return written >= uint64_t{m_queue.front().time} + kSoundLead;
+}
+
+FfmpegMovie::Step FfmpegMovie::DecodeStep()
+{
+    const int received = avcodec_receive_frame(m_video, m_frame);
+    if (received == 0)
+    {
+        AVFrame* kept = av_frame_alloc();
+        if (!kept)
+        {
+            return Step::Failed;
+        }
+        const uint32_t time = FrameTime();
+        av_frame_move_ref(kept, m_frame);
+        m_queue.push_back({kept, time});
+        return Step::Going;
+    }
+    if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && m_inputEnded))
+    {
+        m_videoEnded = true;
+        return Step::Going;
+    }
+    if (received != AVERROR(EAGAIN))
+    {
+        return Step::Failed;
+    }
+    const int read = av_read_frame(m_format, m_packet);
+    if (read == AVERROR_EOF)
+    {
+        EndInput();
+        return Step::Going;
+    }
+    if (read < 0)
+    {
+        return Step::Failed;
+    }
+    int sent = 0;
+    if (m_packet->stream_index == m_videoIndex)
+    {
+        sent = avcodec_send_packet(m_video, m_packet);
+    }
+    else if (m_packet->stream_index == m_soundIndex && m_sound)
+    {
+        DecodeSound(m_packet);
+    }
+    av_packet_unref(m_packet);
+    // A damaged packet is passed over; the decoder goes on with the next one.
+    return sent < 0 && sent != AVERROR_INVALIDDATA ? Step::Failed : Step::Going;
+}
+
 ReadResult FfmpegMovie::ReadFrame(uint32_t& time)
 {
     if (!m_video)
     {
         return ReadResult::Error;
     }
-    for (;;)
+    bool failed = false;
+    while (!m_videoEnded && (m_queue.empty() || !SoundIsAhead()))
     {
-        const int received = avcodec_receive_frame(m_video, m_frame);
-        if (received == 0)
+        if (DecodeStep() == Step::Failed)
         {
-            m_haveFrame = true;
-            time = FrameTime();
-            return ReadResult::Frame;
-        }
-        if (received == AVERROR_EOF)
-        {
-            return ReadResult::End;
-        }
-        if (received != AVERROR(EAGAIN) || m_inputEnded)
-        {
-            return ReadResult::Error;
-        }
-        const int read = av_read_frame(m_format, m_packet);
-        if (read == AVERROR_EOF)
-        {
-            EndInput();
-            continue;
-        }
-        if (read < 0)
-        {
-            return ReadResult::Error;
-        }
-        int sent = 0;
-        if (m_packet->stream_index == m_videoIndex)
-        {
-            sent = avcodec_send_packet(m_video, m_packet);
-        }
-        else if (m_packet->stream_index == m_soundIndex && m_sound)
-        {
-            DecodeSound(m_packet);
-        }
-        av_packet_unref(m_packet);
-        // A damaged packet is passed over; the decoder goes on with the next one.
-        if (sent < 0 && sent != AVERROR_INVALIDDATA)
-        {
-            return ReadResult::Error;
+            failed = true;
+            break;
         }
     }
+    if (m_queue.empty())
+    {
+        return failed ? ReadResult::Error : ReadResult::End;
+    }
+    const DecodedFrame next = m_queue.front();
+    m_queue.pop_front();
+    av_frame_unref(m_shown);
+    av_frame_move_ref(m_shown, next.frame);
+    AVFrame* emptied = next.frame;
+    av_frame_free(&emptied);
+    m_haveFrame = true;
+    time = next.time;
+    return ReadResult::Frame;
 }
 
 void FfmpegMovie::DecodeSound(const AVPacket* packet)
@@ -387,6 +448,7 @@ void FfmpegMovie::WriteSound(const AVFrame& frame)
                     frame.nb_samples);
     if (converted > 0)
     {
+        m_soundFramesWritten += static_cast<uint64_t>(converted);
         m_sink->Write(m_soundBuffer.data(), static_cast<size_t>(converted));
     }
 }
@@ -397,8 +459,8 @@ void FfmpegMovie::ConvertFrame(const FrameBuffer& target)
     {
         return;
     }
-    m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
-                                    static_cast<AVPixelFormat>(m_frame->format), target.width,
+    m_scaler = sws_getCachedContext(m_scaler, m_shown->width, m_shown->height,
+                                    static_cast<AVPixelFormat>(m_shown->format), target.width,
                                     target.height, m_targetFormat, SWS_POINT, nullptr, nullptr,
                                     nullptr);
     if (!m_scaler)
@@ -407,7 +469,7 @@ void FfmpegMovie::ConvertFrame(const FrameBuffer& target)
     }
     uint8_t* planes[4] = {target.pixels, nullptr, nullptr, nullptr};
     int pitches[4] = {target.pitch, 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, pitches);
+    sws_scale(m_scaler, m_shown->data, m_shown->linesize, 0, m_shown->height, planes, pitches);
 }
 
 } // namespace platform::movie

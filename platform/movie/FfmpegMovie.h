@@ -10,14 +10,21 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include <deque>
 #include <vector>
 
 namespace platform::movie
 {
 
+// Frames are decoded a little ahead of the one shown, so that the sound handed to the sink stays
+// kSoundLead ahead of the picture (at most kMaxQueuedFrames ahead): a sink that plays what it is
+// given in buffers then starts with its first frame.
 class FfmpegMovie : public Movie
 {
 public:
+    static constexpr uint32_t kSoundLead = 300;
+    static constexpr size_t kMaxQueuedFrames = 16;
+
     FfmpegMovie() = default;
     ~FfmpegMovie() override;
     FfmpegMovie(const FfmpegMovie&) = delete;
@@ -36,9 +43,24 @@ public:
     void SetSoundSink(SoundSink* sink) override { m_sink = sink; }
 
 private:
+    struct DecodedFrame
+    {
+        AVFrame* frame;
+        uint32_t time;
+    };
+    enum class Step
+    {
+        Going,
+        Failed,
+    };
+
     AVStream* VideoStream() const;
     // The decoded frame's time from the movie's start.
     uint32_t FrameTime();
+    // One decoder output taken or one packet read.
+    Step DecodeStep();
+    bool SoundIsAhead() const;
+    void ClearQueue();
     // Sends a packet (null: the end of the input) to the sound decoder and hands what comes out
     // to the sink.
     void DecodeSound(const AVPacket* packet);
@@ -59,7 +81,12 @@ private:
     AVPixelFormat m_targetFormat = AV_PIX_FMT_NONE;
     bool m_haveFrame = false;
     bool m_inputEnded = false;
+    bool m_videoEnded = false;
     uint64_t m_framesRead = 0;
+    std::deque<DecodedFrame> m_queue;
+    // The frame read last, for ConvertFrame.
+    AVFrame* m_shown = nullptr;
+    uint64_t m_soundFramesWritten = 0;
     SoundSink* m_sink = nullptr;
     // What the resampler was made for: its input and the sink's rate and channels.
     int m_resampleInRate = 0;

@@ -79,10 +79,17 @@ TEST_F(FfmpegMovie, PlaysItsFramesIntoAMemorySurfaceWithItsSound)
     EXPECT_EQ(movie.GetWidth(), 8);
     EXPECT_EQ(movie.GetHeight(), 6);
     movie.Play();
+    bool first = true;
     for (const ClipFrame& frame : kFrames)
     {
         movie.Update(m_target.get());
         ASSERT_TRUE(movie.IsPlaying());
+        if (first)
+        {
+            // The sound is decoded ahead of the first picture, so that it can start with it.
+            EXPECT_GE(movie.Sink()->samples_.size() / 2, 44100u * 3 / 10 - 100);
+            first = false;
+        }
         // The 8 x 6 frame stretched to 16 x 12: the top half is rows 0 to 5.
         EXPECT_EQ(Pixel(*m_target, 0, 0), To565(frame.top));
         EXPECT_EQ(Pixel(*m_target, 15, 5), To565(frame.top));
