@@ -1,5 +1,7 @@
 #include "Gfx/KGfxDX6Movie.h"
 #include "Gfx/KGfxMemSurface.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/TestAudioBackend.h"
 #include "platform/movie/FfmpegMovieBackend.h"
 
 #include "../platform/TempFolder.h"
@@ -116,6 +118,46 @@ TEST_F(FfmpegMovie, PlaysItsFramesIntoAMemorySurfaceWithItsSound)
     }
     EXPECT_NEAR(crossings, 441, 6);
     EXPECT_NEAR(loudest, 8000, 400);
+}
+
+TEST_F(FfmpegMovie, ItsSoundReachesTheAudioOutputAlsoWhileTheOutputIsReleased)
+{
+    const std::string path = Clip(FiveFrames());
+    platform::audio::TestAudioBackend audio;
+    platform::audio::ScopedAudioBackend installed(audio);
+    platform::audio::Startup();
+    platform::audio::Output* output = platform::audio::OpenOutput({44100, 16, 2});
+    ASSERT_NE(output, nullptr);
+    KGfxDX6Movie::SetSoundOutput(output);
+    {
+        KGfxDX6Movie movie;
+        ASSERT_TRUE(movie.Open(path.c_str(), m_target.get(), KGfxMovie::FitStretch));
+        // The game pauses its own sound before the intro movie.
+        platform::audio::ReleaseOutput(output);
+        movie.Play();
+        movie.Update(m_target.get());
+        movie.Update(m_target.get());
+
+        // The first 0.2 s of the tone, at full level on both sides.
+        const std::vector<int16_t> sound = audio.Render16(44100 / 5);
+        int crossings = 0;
+        int16_t loudest = 0;
+        for (size_t frame = 1; frame < sound.size() / 2; ++frame)
+        {
+            crossings += (sound[2 * frame - 2] < 0) != (sound[2 * frame] < 0);
+            loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(sound[2 * frame])));
+            EXPECT_EQ(sound[2 * frame], sound[2 * frame + 1]);
+        }
+        EXPECT_NEAR(crossings, 441 * 2 / 5, 4);
+        EXPECT_NEAR(loudest, 8000, 400);
+
+        movie.Stop();
+        EXPECT_EQ(audio.Render16(100), std::vector<int16_t>(200, 0));
+    }
+    KGfxDX6Movie::SetSoundOutput(nullptr);
+    platform::audio::ReacquireOutput(output);
+    platform::audio::CloseOutput(output);
+    platform::audio::Shutdown();
 }
 
 TEST_F(FfmpegMovie, RewindPlaysFromTheFirstFrameAgain)
