@@ -7,6 +7,7 @@ DAUBRIX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  xvfb xauth
 )
 
 daubrix_install_missing() {
