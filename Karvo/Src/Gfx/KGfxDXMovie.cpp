@@ -1,5 +1,6 @@
 #include "Gfx/KGfxDXMovie.h"
 
+#include "Gfx/KGfxInterface.h"
 #include "Gfx/KGfxMemSurface.h"
 #include "Sys/KSysClock.h"
 #include "Sys/KSysLog.h"
@@ -16,6 +17,8 @@ namespace
 
 // The result logged when no movie can be made at all.
 constexpr uint32_t kNoMovie = 0xFFFFFFFFu;
+// Sample surfaces are offscreen surfaces in system memory.
+constexpr uint32_t kSampleCaps = KGfxCapsOffscreenPlain | KGfxCapsSystemMemory;
 
 uint32_t Code(int32_t result)
 {
@@ -60,8 +63,11 @@ void KGfxDXMovie::Close()
     }
     m_stream.reset();
     m_sound.reset();
-    delete m_sampleSurface;
-    m_sampleSurface = nullptr;
+    if (m_sampleSurface)
+    {
+        m_sampleSurface->Destroy();
+        m_sampleSurface = nullptr;
+    }
     m_sourceRect = {0, 0, 0, 0};
     m_width = -1;
     m_height = -1;
@@ -115,6 +121,25 @@ bool KGfxDXMovie::OpenSteps(const KSysString& name, KGfxSurface* target)
     return CreateSample(target);
 }
 
+KGfxSurface* KGfxDXMovie::MakeSampleSurface(KGfxSurface* target, int32_t width, int32_t height)
+{
+    KGfxSurfaceDesc desc{};
+    desc.Set(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+             target->GetDesc().GetPixelFormat(), 0, nullptr);
+    desc.caps = kSampleCaps;
+    if (KGfxInterface* graphics = target->GetInterface())
+    {
+        return graphics->CreateSurface(desc);
+    }
+    auto* sample = new KGfxMemSurface();
+    if (sample->Create(desc) != 0)
+    {
+        delete sample;
+        return nullptr;
+    }
+    return sample;
+}
+
 bool KGfxDXMovie::CreateSample(KGfxSurface* target)
 {
     platform::movie::FrameLayout layout{};
@@ -130,14 +155,10 @@ bool KGfxDXMovie::CreateSample(KGfxSurface* target)
     }
     const int32_t width = m_stream->Width();
     const int32_t height = m_stream->Height();
-    KGfxSurfaceDesc desc{};
-    desc.Set(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-             target->GetDesc().GetPixelFormat(), 0, nullptr);
-    auto* sample = new KGfxMemSurface();
-    const int32_t made = width > 0 && height > 0 ? sample->Create(desc) : -1;
-    if (made != 0)
+    KGfxSurface* sample = width > 0 && height > 0 ? MakeSampleSurface(target, width, height)
+                                                  : nullptr;
+    if (!sample)
     {
-        delete sample;
         KSysLog("m_sample->GetSurface( &m_sampleSurface, &m_sourceRect )  failed with HRESULT( "
                 "0x%8.8X )\n",
                 kNoMovie);
@@ -262,8 +283,13 @@ void KGfxDXMovie::WaitUntilDue(uint32_t time)
 
 void KGfxDXMovie::DrawFrame(KGfxSurface* target)
 {
+    if (!m_sampleSurface->Lock())
+    {
+        return;
+    }
     m_stream->ConvertFrame({m_sampleSurface->GetPixels(), m_sampleSurface->GetPitch(),
                             m_sourceRect.Width(), m_sourceRect.Height()});
+    m_sampleSurface->Unlock();
     // The copy needs the target unlocked; the caller's locks are put back after it.
     const int32_t locks = target->GetLockCount();
     for (int32_t lock = 0; lock < locks; ++lock)

@@ -9,11 +9,11 @@
 namespace Karvo
 {
 
-class KGfxMemSurface;
 
 // A movie played through platform/movie: each frame is decoded into a sample surface of the
-// target's pixel format at the movie's own size, and copied stretched to the destination
-// rectangle. An update waits on the engine clock until its frame is due, so a playing movie paces
+// target's pixel format at the movie's own size, made by the target's interface, and copied
+// stretched to the destination rectangle. Like every surface of an interface, it must be given up
+// (Close) before the display mode changes. An update waits on the engine clock until its frame is due, so a playing movie paces
 // the program's frames; a frame whose successor is already due is passed over.
 class KGfxDXMovie : public KGfxMovie
 {
@@ -42,7 +42,7 @@ public:
 
     bool HasStream() const { return m_stream != nullptr; }
     bool IsOpen() const { return m_ready; }
-    KGfxMemSurface* GetSampleSurface() const { return m_sampleSurface; }
+    KGfxSurface* GetSampleSurface() const { return m_sampleSurface; }
     const KGfxRect& GetSourceRect() const { return m_sourceRect; }
 
 protected:
@@ -58,13 +58,14 @@ protected:
 
     std::unique_ptr<platform::movie::Movie> m_stream;
     std::unique_ptr<platform::movie::SoundSink> m_sound;
-    // The frame most recently decoded; the movie owns it.
-    KGfxMemSurface* m_sampleSurface = nullptr;
+    // The frame most recently decoded; the movie gives it back through KGfxSurface::Destroy.
+    KGfxSurface* m_sampleSurface = nullptr;
     KGfxRect m_sourceRect = {0, 0, 0, 0};
 
 private:
     bool OpenSteps(const KSysString& name, KGfxSurface* target);
     bool CreateSample(KGfxSurface* target);
+    static KGfxSurface* MakeSampleSurface(KGfxSurface* target, int32_t width, int32_t height);
     // The next frame to show, passing over those already late; false at the end or on an error.
     bool ReadDueFrame(uint32_t& time);
     void WaitUntilDue(uint32_t time);
