@@ -71,9 +71,10 @@ inline std::unique_ptr<Karvo::KGfxMemSurface> MakeSurface(uint32_t width, uint32
     return surface;
 }
 
+// A 16-bit pixel of the surface's memory, locked or not.
 inline uint16_t Pixel(const Karvo::KGfxSurface& surface, int32_t x, int32_t y)
 {
-    return ImageTest::Pixel16(surface, x, y);
+    return ImageTest::Get16(surface.GetPixels() + y * surface.GetPitch() + x * 2);
 }
 
 // The surface as rows of characters: '.' for background, else the letter legend gives the pixel.
