@@ -293,8 +293,7 @@ bool FfmpegMovie::SoundIsAhead() const
     {
         return false;
     }
-    const uint64_t written =
-        m_soundFramesWritten * 1000 / static_cast<uint64_t>(m_resampleOutRate);
+    const uint64_t written = m_soundFramesWritten * 1000 / static_cast<uint64_t>(m_resampleOutRate);
     return written >= uint64_t{m_queue.front().time} + kSoundLead;
 }
 
@@ -459,10 +458,9 @@ void FfmpegMovie::ConvertFrame(const FrameBuffer& target)
     {
         return;
     }
-    m_scaler = sws_getCachedContext(m_scaler, m_shown->width, m_shown->height,
-                                    static_cast<AVPixelFormat>(m_shown->format), target.width,
-                                    target.height, m_targetFormat, SWS_POINT, nullptr, nullptr,
-                                    nullptr);
+    m_scaler = sws_getCachedContext(
+        m_scaler, m_shown->width, m_shown->height, static_cast<AVPixelFormat>(m_shown->format),
+        target.width, target.height, m_targetFormat, SWS_POINT, nullptr, nullptr, nullptr);
     if (!m_scaler)
     {
         return;

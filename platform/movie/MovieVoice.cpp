@@ -47,8 +47,7 @@ MovieVoice::~MovieVoice()
 void MovieVoice::StartStream()
 {
     audio::InitVoice(m_voice);
-    audio::SetVoiceType(m_voice,
-                        audio::kFormat16Bit | (m_channels == 2 ? audio::kFormatStereo : 0),
+    audio::SetVoiceType(m_voice, audio::kFormat16Bit | (m_channels == 2 ? audio::kFormatStereo : 0),
                         audio::kFlagSigned);
     audio::SetVoicePlaybackRate(m_voice, m_rate);
     audio::SetVoiceStream(m_voice, kStreamLength,
@@ -69,7 +68,8 @@ void MovieVoice::LoadReadyBuffers()
          index = audio::GetVoiceBufferReady(m_voice))
     {
         std::copy_n(m_queued.begin(), m_bufferSamples, buffer.begin());
-        m_queued.erase(m_queued.begin(), m_queued.begin() + static_cast<ptrdiff_t>(m_bufferSamples));
+        m_queued.erase(m_queued.begin(),
+                       m_queued.begin() + static_cast<ptrdiff_t>(m_bufferSamples));
         audio::LoadVoiceBuffer(m_voice, index, buffer.data(),
                                static_cast<uint32_t>(buffer.size() * sizeof(int16_t)));
         // The first buffer starts the voice, also one that was stopped before it began.

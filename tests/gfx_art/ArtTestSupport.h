@@ -54,9 +54,9 @@ inline void SetImagePixel(Karvo::KGfxImage& image, uint32_t x, uint32_t y, uint1
 }
 
 // A locked 16-bit surface cleared to background.
-inline std::unique_ptr<Karvo::KGfxMemSurface> MakeSurface(uint32_t width, uint32_t height,
-                                                          uint16_t background = 0,
-                                                          uint32_t format = Karvo::KGfxPixelFormat565)
+inline std::unique_ptr<Karvo::KGfxMemSurface>
+MakeSurface(uint32_t width, uint32_t height, uint16_t background = 0,
+            uint32_t format = Karvo::KGfxPixelFormat565)
 {
     auto surface = ImageTest::MakeSurface(width, height, format);
     for (uint32_t y = 0; y < height; ++y)

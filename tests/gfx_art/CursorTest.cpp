@@ -142,8 +142,8 @@ public:
 
 // The first pixel of a surface that differs from the background with the picture's top left at
 // (left, top), as "x,y"; empty when there is none.
-std::string FirstDifference(const KGfxSurface& surface, bool withPicture, int32_t left,
-                            int32_t top, int32_t width, int32_t height)
+std::string FirstDifference(const KGfxSurface& surface, bool withPicture, int32_t left, int32_t top,
+                            int32_t width, int32_t height)
 {
     for (int32_t y = 0; y < kScreenHeight; ++y)
     {
@@ -272,8 +272,8 @@ TEST_F(Cursor, ShortMovesOnThePrimaryAreOneBlit)
         int blits;
     };
     const Step steps[] = {
-        {40, 30, KGfxCursor::TargetPrimary, 1},  // nothing saved yet: the draw only
-        {45, 33, KGfxCursor::TargetPrimary, 1},  // within the picture's size: one blit
+        {40, 30, KGfxCursor::TargetPrimary, 1}, // nothing saved yet: the draw only
+        {45, 33, KGfxCursor::TargetPrimary, 1}, // within the picture's size: one blit
         {34, 25, KGfxCursor::TargetPrimary, 1},
         {46, 21, KGfxCursor::TargetPrimary, 2},  // a picture's width away: restore and draw
         {46, 31, KGfxCursor::TargetPrimary, 2},  // a picture's height away
@@ -289,8 +289,8 @@ TEST_F(Cursor, ShortMovesOnThePrimaryAreOneBlit)
         }
         MoveTo(step.x, step.y, step.target);
         EXPECT_EQ(g_blits, step.blits) << step.x << "," << step.y;
-        EXPECT_EQ(FirstDifference(step.target == KGfxCursor::TargetPrimary ? *primary : *page,
-                                  true, step.x - 3, step.y - 2, 12, 10),
+        EXPECT_EQ(FirstDifference(step.target == KGfxCursor::TargetPrimary ? *primary : *page, true,
+                                  step.x - 3, step.y - 2, 12, 10),
                   "");
     }
 }
@@ -303,8 +303,8 @@ TEST_F(Cursor, WhileInvisibleNothingIsDrawnAndASaveForgetsTheRecord)
     m_cursor.Update(KGfxCursor::TargetPrimary, kShow, 0);
     EXPECT_TRUE(m_cursor.GetSaveUnder(0).valid);
     EXPECT_EQ(FirstDifference(*m_interface.Primary(), true, 37, 28, 12, 10), "");
-    m_cursor.Update(KGfxCursor::TargetPrimary,
-                    KGfxCursor::RequestRestore | KGfxCursor::RequestSave, 0);
+    m_cursor.Update(KGfxCursor::TargetPrimary, KGfxCursor::RequestRestore | KGfxCursor::RequestSave,
+                    0);
     EXPECT_FALSE(m_cursor.GetSaveUnder(0).valid);
     EXPECT_EQ(FirstDifference(*m_interface.Primary(), false, 0, 0, 0, 0), "");
 }

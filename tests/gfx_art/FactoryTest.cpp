@@ -151,7 +151,8 @@ public:
         }
         char tag[4] = {};
         uint8_t value = 0;
-        if (file->Read(tag, 4) != 4 || std::memcmp(tag, "TAIL", 4) != 0 || file->Read(&value, 1) != 1)
+        if (file->Read(tag, 4) != 4 || std::memcmp(tag, "TAIL", 4) != 0 ||
+            file->Read(&value, 1) != 1)
         {
             Clear();
             return false;
@@ -393,8 +394,10 @@ TEST_F(Factory, ImageNamesThatLeaveTheDataFoldersAreNotLoaded)
     EXPECT_EQ(factory.requested, (std::vector<std::string>{"sub/a.img", "\\sub\\a.img"}));
     EXPECT_NE(animation->GetImage(2), nullptr);
     EXPECT_NE(animation->GetImage(3), nullptr);
-    EXPECT_TRUE(Logged("KARVO: Image: Refused the name \"../x.img\": it leaves the data folders\n"));
-    EXPECT_TRUE(Logged("KARVO: Image: Refused the name \"/etc/passwd\": it leaves the data folders\n"));
+    EXPECT_TRUE(
+        Logged("KARVO: Image: Refused the name \"../x.img\": it leaves the data folders\n"));
+    EXPECT_TRUE(
+        Logged("KARVO: Image: Refused the name \"/etc/passwd\": it leaves the data folders\n"));
     factory.Release(animation);
 }
 

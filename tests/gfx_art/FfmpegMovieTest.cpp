@@ -195,8 +195,8 @@ TEST_F(FfmpegMovie, DecodesIntoEveryDisplayDepth)
         movie.Update(target.get());
         uint32_t pixel = 0;
         std::memcpy(&pixel, target->GetPixels(), target->GetPixelFormat().BytesPerPixel());
-        const uint32_t colour = target->GetPixelFormat().bitsPerPixel == 32 ? pixel & 0xFFFFFF
-                                                                            : pixel;
+        const uint32_t colour =
+            target->GetPixelFormat().bitsPerPixel == 32 ? pixel & 0xFFFFFF : pixel;
         EXPECT_EQ(colour, test.red) << test.format;
     }
 }
@@ -260,8 +260,8 @@ TEST_F(FfmpegMovie, AMovieThatCannotSeekDoesNotOpen)
     bool refused = false;
     for (const std::string& line : LogRecorder::Instance().Texts())
     {
-        refused = refused || line.find(": Multimedia stream doesn't support seeking\n") !=
-                                 std::string::npos;
+        refused = refused ||
+                  line.find(": Multimedia stream doesn't support seeking\n") != std::string::npos;
     }
     EXPECT_TRUE(refused);
 }

@@ -12,7 +12,7 @@ namespace ArtTest
 
 struct ClipFrame
 {
-    uint32_t top;    // colour words: red | green << 8 | blue << 16
+    uint32_t top; // colour words: red | green << 8 | blue << 16
     uint32_t bottom;
 };
 
@@ -23,7 +23,7 @@ struct ClipSpec
     int framesPerSecond = 10;
     std::vector<ClipFrame> frames;
     bool video = true;
-    int toneRate = 22050;   // 0: no sound
+    int toneRate = 22050; // 0: no sound
     int toneChannels = 1;
     double toneHertz = 441.0;
     int16_t toneAmplitude = 8000;

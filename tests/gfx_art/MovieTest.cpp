@@ -251,8 +251,7 @@ TEST_F(Movie, StopKeepsItsPlaceAndRewindGoesBackToTheStart)
     EXPECT_TRUE(movie.IsPlaying());
     movie.Update(m_target.get());
     EXPECT_TRUE(AllPixels(*m_target, kRed565));
-    EXPECT_EQ(movie.Sink()->events,
-              (std::vector<std::string>{"Play", "Stop", "Play", "Flush"}));
+    EXPECT_EQ(movie.Sink()->events, (std::vector<std::string>{"Play", "Stop", "Play", "Flush"}));
 }
 
 TEST_F(Movie, SoundIsWrittenAsFramesAreRead)

@@ -1,6 +1,6 @@
+#include "platform/movie/MovieVoice.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/TestAudioBackend.h"
-#include "platform/movie/MovieVoice.h"
 
 #include <gtest/gtest.h>
 

@@ -133,8 +133,9 @@ bool KGfxAnimation::ReadTextLayer(KSysScriptTokenizer& tokenizer, int32_t layer)
             {
                 const int32_t image =
                     std::strcmp(name, kNoImageName) == 0 ? -1 : FindOrAddImage(name);
-                frames.push_back({image < 0 ? KGfxAnimFrame::kNoImage : static_cast<uint16_t>(image),
-                                  static_cast<int16_t>(x), static_cast<int16_t>(y), 0});
+                frames.push_back(
+                    {image < 0 ? KGfxAnimFrame::kNoImage : static_cast<uint16_t>(image),
+                     static_cast<int16_t>(x), static_cast<int16_t>(y), 0});
             }
         }
         else if (token.IsWord("Flags"))
@@ -169,9 +170,9 @@ bool KGfxAnimation::WriteText(FILE* stream)
         {
             const KGfxAnimFrame* frame = GetFrame(layer, static_cast<int32_t>(index));
             const KGfxImageRef* image = GetImageRef(frame->image);
-            const char* name =
-                frame->image == KGfxAnimFrame::kNoImage || !image ? kNoImageName
-                                                                    : image->GetName().GetText();
+            const char* name = frame->image == KGfxAnimFrame::kNoImage || !image
+                                   ? kNoImageName
+                                   : image->GetName().GetText();
             std::fprintf(stream, "    Frame %d %d \"%s\"\n", frame->x, frame->y, name);
             if (frame->flags != 0)
             {

@@ -78,15 +78,14 @@ private:
     KGfxSurface* TargetSurface(int32_t target) const;
     // The one-blit path: the old pointer and the new one in one copy of their union.
     void MoveInOneBlit(KGfxSurface* target, uint32_t flags, SaveUnder& record,
-                       const KGfxRect& shown, const KGfxRect& visiblePart, int32_t x0,
-                       int32_t y0);
-    void MoveInThreeSteps(KGfxSurface* target, uint32_t flags, SaveUnder& record,
-                          KGfxRect shown, const KGfxRect& visiblePart);
+                       const KGfxRect& shown, const KGfxRect& visiblePart, int32_t x0, int32_t y0);
+    void MoveInThreeSteps(KGfxSurface* target, uint32_t flags, SaveUnder& record, KGfxRect shown,
+                          const KGfxRect& visiblePart);
     void RestoreStep(KGfxSurface* target, const SaveUnder& record);
     // Draws the picture into the composition surface at (x, y) and copies its rectangle part
     // to the target at (targetX, targetY).
-    void DrawStep(KGfxSurface* target, uint32_t flags, int32_t x, int32_t y,
-                  const KGfxRect& part, int32_t targetX, int32_t targetY);
+    void DrawStep(KGfxSurface* target, uint32_t flags, int32_t x, int32_t y, const KGfxRect& part,
+                  int32_t targetX, int32_t targetY);
 
     bool m_visible = false;
     int32_t m_x = 0;

@@ -155,8 +155,8 @@ bool KGfxDXMovie::CreateSample(KGfxSurface* target)
     }
     const int32_t width = m_stream->Width();
     const int32_t height = m_stream->Height();
-    KGfxSurface* sample = width > 0 && height > 0 ? MakeSampleSurface(target, width, height)
-                                                  : nullptr;
+    KGfxSurface* sample =
+        width > 0 && height > 0 ? MakeSampleSurface(target, width, height) : nullptr;
     if (!sample)
     {
         KSysLog("m_sample->GetSurface( &m_sampleSurface, &m_sourceRect )  failed with HRESULT( "

@@ -9,12 +9,12 @@
 namespace Karvo
 {
 
-
 // A movie played through platform/movie: each frame is decoded into a sample surface of the
 // target's pixel format at the movie's own size, made by the target's interface, and copied
 // stretched to the destination rectangle. Like every surface of an interface, it must be given up
-// (Close) before the display mode changes. An update waits on the engine clock until its frame is due, so a playing movie paces
-// the program's frames; a frame whose successor is already due is passed over.
+// (Close) before the display mode changes. An update waits on the engine clock until its frame is
+// due, so a playing movie paces the program's frames; a frame whose successor is already due is
+// passed over.
 class KGfxDXMovie : public KGfxMovie
 {
     KSYS_DECLARE_CLASS(KGfxDXMovie)

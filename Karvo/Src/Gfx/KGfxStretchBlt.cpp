@@ -37,12 +37,14 @@ bool KGfxStretchBlt(KGfxSurface& target, const KGfxRect& destination, const KGfx
     std::vector<const uint8_t*> columns(static_cast<size_t>(to.Width()));
     for (int32_t x = to.left; x < to.right; ++x)
     {
-        const int64_t sourceX = from.left + (x - destination.left) * from.Width() / destinationWidth;
+        const int64_t sourceX =
+            from.left + (x - destination.left) * from.Width() / destinationWidth;
         columns[static_cast<size_t>(x - to.left)] = source.GetPixels() + sourceX * bytes;
     }
     for (int32_t y = to.top; y < to.bottom; ++y)
     {
-        const int64_t sourceY = from.top + (y - destination.top) * from.Height() / destinationHeight;
+        const int64_t sourceY =
+            from.top + (y - destination.top) * from.Height() / destinationHeight;
         const ptrdiff_t sourceRow = static_cast<ptrdiff_t>(sourceY) * source.GetPitch();
         uint8_t* row = target.GetPixels() + static_cast<ptrdiff_t>(y) * target.GetPitch() +
                        static_cast<ptrdiff_t>(to.left) * bytes;
