@@ -98,13 +98,13 @@ bool FindValue(const std::string& contents, const std::string& name, std::string
 
 } // namespace
 
-RegistrySettings& RegistrySettings::Get()
+RegistrySettings* RegistrySettings::Get()
 {
     if (!s_settings)
     {
         s_settings = std::make_unique<RegistrySettings>();
     }
-    return *s_settings;
+    return s_settings.get();
 }
 
 void RegistrySettings::Destroy()

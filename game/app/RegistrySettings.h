@@ -26,7 +26,7 @@ public:
     };
 
     // The one settings object, made on first use.
-    static RegistrySettings& Get();
+    static RegistrySettings* Get();
     static void Destroy();
 
     RegistrySettings();

@@ -169,12 +169,12 @@ TEST_F(RegistrySettingsTest, ConfigFolderFallsBackToTheHomeFolder)
 
 TEST_F(RegistrySettingsTest, SingletonIsMadeOnceUntilDestroyed)
 {
-    RegistrySettings& first = RegistrySettings::Get();
-    EXPECT_EQ(&RegistrySettings::Get(), &first);
-    EXPECT_STREQ(first.GetProduct(), "Kerfunkles Daubrix");
-    first.SetProduct("Smudgeon");
+    RegistrySettings* first = RegistrySettings::Get();
+    EXPECT_EQ(RegistrySettings::Get(), first);
+    EXPECT_STREQ(first->GetProduct(), "Kerfunkles Daubrix");
+    first->SetProduct("Smudgeon");
     RegistrySettings::Destroy();
-    EXPECT_STREQ(RegistrySettings::Get().GetProduct(), "Kerfunkles Daubrix");
+    EXPECT_STREQ(RegistrySettings::Get()->GetProduct(), "Kerfunkles Daubrix");
     RegistrySettings::Destroy();
 }
 
