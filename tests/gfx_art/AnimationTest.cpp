@@ -329,6 +329,15 @@ TEST(AnimationFile, TextFormCases)
     }
 }
 
+TEST(AnimationFile, TextNumbersBeyondTheIntegersSaturate)
+{
+    KGfxAnimation animation;
+    ASSERT_TRUE(ReadTextOf(animation, "Animation FPS 11111111111111111111111.5 Layer 0 Frame 0 0 \"a\" End End"));
+    EXPECT_EQ(animation.GetFramesPerSecond(), 255);
+    ASSERT_TRUE(ReadTextOf(animation, "Animation FPS -11111111111111111111111.5 Layer 0 Frame 0 0 \"a\" End End"));
+    EXPECT_EQ(animation.GetFramesPerSecond(), 0);
+}
+
 TEST(AnimationFile, TextFlagsApplyToTheLastFrameOfTheLayer)
 {
     KGfxAnimation animation;

@@ -6,7 +6,10 @@
 #include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Karvo
@@ -28,7 +31,14 @@ int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
     }
     if (kind == KSysScriptToken::Real)
     {
-        return static_cast<int32_t>(token.GetReal());
+        // A real out of the integers' range saturates; one that is no number reads as 0.
+        const double real = token.GetReal();
+        if (std::isnan(real))
+        {
+            return 0;
+        }
+        return static_cast<int32_t>(std::clamp<double>(real, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
     }
     tokenizer.PushBack(token);
     return 0;
