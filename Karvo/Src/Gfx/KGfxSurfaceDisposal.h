@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Karvo
+{
+
+class KGfxSurface;
+
+// Gives a surface back to whoever made it.
+void KGfxDisposeOfSurface(KGfxSurface* surface);
+
+} // namespace Karvo
