@@ -6,6 +6,7 @@
 #include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,12 @@ int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
     }
     if (kind == KSysScriptToken::Real)
     {
-        return static_cast<int32_t>(token.GetReal());
+        // Reals outside the integers, and NaN, have no integer value: they clamp (NaN reads 0).
+        const float real = token.GetReal();
+        return real >= 2147483648.0f    ? INT32_MAX
+               : real <= -2147483648.0f ? INT32_MIN
+               : real == real           ? static_cast<int32_t>(real)
+                                        : 0;
     }
     tokenizer.PushBack(token);
     return 0;
