@@ -29,8 +29,14 @@ public:
     uint32_t Milliseconds() override;
     uint64_t Counter() override;
     uint64_t CounterFrequency() override;
+    void Sleep(uint32_t milliseconds) override;
 
     std::unique_ptr<Lock> CreateRecursiveLock() override;
+
+    // PosixThreads.cpp
+    std::unique_ptr<Thread> StartThread(std::function<void()> body) override;
+    std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet) override;
+    int WaitForEvents(std::span<Event* const> events, uint32_t timeoutMs) override;
 
     bool Cpuid(uint32_t leaf, CpuidRegisters& registers) override;
     uint64_t TimestampCounter() override;
