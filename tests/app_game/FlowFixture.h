@@ -118,8 +118,8 @@ protected:
         m_oldFolder = getcwd(nullptr, 0);
         EXPECT_EQ(chdir(folder.Path().c_str()), 0);
         setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
-        for (const char* name : {"263_zel_showsover.wav", "206_nuggin_showsover.wav",
-                                 "120_tibbet_good_night.wav"})
+        for (const char* name :
+             {"263_zel_showsover.wav", "206_nuggin_showsover.wav", "120_tibbet_good_night.wav"})
         {
             folder.WriteFile(std::string("Sounds/") + name,
                              wav::PcmWav(16, 1, 22050, std::vector<int16_t>(2205, 1000)));
