@@ -136,24 +136,23 @@ Canvas MousePointer()
     return canvas;
 }
 
-void Background(Canvas& picture, int team, int index)
+// The card's two colours split by a slanted edge, darker at the top.
+Canvas Background(int team, int width, int height)
 {
+    Canvas picture(width, height);
     const Colour left = team == 2 ? kTeam2 : kTeam1;
     const Colour right = team == 1 ? kTeam1 : kTeam2;
-    const int width = picture.Width();
-    const int height = picture.Height();
     for (int y = 0; y < height; ++y)
     {
-        // The edge between the colours sways a little from frame to frame.
-        const int edge = width / 2 + (y - height / 2) / 3 + (index % 30 - 15);
+        const int edge = width / 2 + (y - height / 2) / 3;
         picture.FillRect(0, y, edge, y, left.Shaded(60 + 40 * y / height));
         picture.FillRect(edge + 1, y, width - 1, y, right.Shaded(60 + 40 * y / height));
     }
+    return picture;
 }
 
 void DrawTitleCard(Canvas& picture, const TitleCard& card, int index, int frames)
 {
-    Background(picture, card.team, index);
     const int width = picture.Width();
     const int height = picture.Height();
     // A paint splat that grows, with drops flying off it.
@@ -178,8 +177,12 @@ bool WriteMovies(const std::string& folder)
     {
         MovieSpec spec;
         spec.frameCount = card.seconds * spec.framesPerSecond;
-        spec.drawFrame = [&card, frames = spec.frameCount](Canvas& picture, int index)
-        { DrawTitleCard(picture, card, index, frames); };
+        const Canvas background = Background(card.team, spec.width, spec.height);
+        spec.drawFrame = [&card, &background, frames = spec.frameCount](Canvas& picture, int index)
+        {
+            picture = background;
+            DrawTitleCard(picture, card, index, frames);
+        };
         spec.sound = PlayTune(card.tune);
         const std::string path = folder + "/" + card.file;
         std::error_code error;
