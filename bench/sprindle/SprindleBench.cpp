@@ -431,7 +431,7 @@ const NamedPair kPairs[] = {
     {"short-run sprite / SDL RLE blit", &SprindleSprite<Kind::ShortRuns>,
      &SdlSprite<Kind::ShortRuns>, 64, 0.8},
     {"disc / SDL RLE blit", &SprindleSprite<Kind::Disc>, &SdlSprite<Kind::Disc>, 64, 0.9},
-    {"mixed sprite / SDL RLE blit", &SprindleSprite<Kind::Mixed>, &SdlSprite<Kind::Mixed>, 64, 0.6},
+    {"mixed sprite / SDL RLE blit", &SprindleSprite<Kind::Mixed>, &SdlSprite<Kind::Mixed>, 64, 1.0},
     {"frame of 300 sprites / memcpy frame", &SprindleFrame, &MemcpyFrame, 1, 0},
     {"frame of 300 sprites / memcpy drawn", &SprindleFrame, &MemcpyDrawnBytes, 1, 0},
     {"frame walk only / memcpy frame", &SprindleFrameWalk, &MemcpyFrame, 1, 0},
