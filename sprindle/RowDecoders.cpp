@@ -38,23 +38,17 @@ template <bool Mirror, class Body> void WithRun(RunOp runOp, const Body& body)
         body(CalledRun{runOp});
 }
 
-// The unclipped full-size decoders: each row hands the first code of the next one on, and only the
-// last row is drawn without reading past its end code.
+// The unclipped full-size decoders: all rows but the last as one stream, then the last row, read
+// no further than its end code.
 template <class Walk, class Run>
 void DecodeRowsAhead(const uint8_t* src, uint8_t* dst, int32_t rows, int32_t pitch, const Run& run)
 {
     if (rows <= 0)
         return;
-    int32_t parity = 0; // for a run operation called through its pointer, which ignores it
+    DrawRowsButLast<Walk>(src, dst, rows, pitch, *src, run);
+    int32_t parity = 0;
     Cursor at{src, dst, &parity};
-    uint32_t code = *src;
-    for (int32_t left = rows - 1; left > 0; --left, dst += pitch)
-    {
-        at.dst = dst;
-        code = DrawRowAhead<Walk, true>(at, code, run);
-    }
-    at.dst = dst;
-    DrawRowAhead<Walk, false>(at, code, run);
+    DrawRow<Walk>(at, run);
 }
 
 // Scale is 2 for the half-size decoders: each output row passes over one source row and draws the

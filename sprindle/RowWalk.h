@@ -27,12 +27,14 @@ struct Cursor
 
 struct NormalWalk
 {
-    static void Skip(Cursor& at, int64_t pixels) { at.dst += 2 * pixels; }
+    static uint8_t* Moved(uint8_t* dst, int64_t pixels) { return dst + 2 * pixels; }
+    static void Skip(Cursor& at, int64_t pixels) { at.dst = Moved(at.dst, pixels); }
 };
 
 struct MirroredWalk
 {
-    static void Skip(Cursor& at, int64_t pixels) { at.dst -= 2 * pixels; }
+    static uint8_t* Moved(uint8_t* dst, int64_t pixels) { return dst - 2 * pixels; }
+    static void Skip(Cursor& at, int64_t pixels) { at.dst = Moved(at.dst, pixels); }
 };
 
 // Half size: a skip moves by whole output pixels and keeps the half pixel in the parity.
@@ -141,53 +143,58 @@ template <int Offset> SPRINDLE_INLINE uint32_t ByteAfterPixels(const uint8_t* co
 #endif
 }
 
-// Draws one whole row like DrawRow, for the full-size decoders, reading ahead: the two bytes past a
-// literal run's pixels are both addressed from the run's own code, the next code and, should that
-// be a skip or the end, the code after it. The walk from one literal run to the next then waits
-// for one load, and so does the walk from the last run of a row to the first of the next. `code`
-// is the value of the code at at.src; returns the value of the first code of the next row, which
-// is read only when another row follows (NextRow).
-template <class Walk, bool NextRow, class Run>
-SPRINDLE_INLINE uint32_t DrawRowAhead(Cursor& at, uint32_t code, const Run& run)
+// Draws all rows but the last of an unclipped full-size decoder as one stream of codes, from the
+// code `code` at src; leaves src at the last row's first code and rowStart at its start. The two
+// bytes past a literal run's pixels are both addressed from the run's own code: the next code and,
+// should that be a skip or a row's end, the code after it, which is there to read as another row
+// follows. The walk from one literal run to the next so waits for one load, and a row's end is
+// taken like a skip that moves the destination to the next row's start, without leaving the loop.
+template <class Walk, class Run>
+SPRINDLE_INLINE void DrawRowsButLast(const uint8_t*& src, uint8_t*& rowStart, int32_t rows,
+                                     int32_t pitch, uint32_t code, const Run& run)
 {
-    const uint8_t* p = at.src;
-    for (;;)
+    int32_t parity = 0; // for a run operation called through its pointer, which ignores it
+    const uint8_t* p = src;
+    uint8_t* dst = rowStart;
+    for (int32_t rowsLeft = rows; rowsLeft > 1;)
     {
         if (code > kSkipBit)
         {
-            Walk::Skip(at, code & kCountMask);
+            dst = Walk::Moved(dst, code & kCountMask);
             code = *++p;
         }
         if (code - 1 < kCountMask)
         {
             const uint32_t next = ByteAfterPixels<1>(p, code);
-            at.dst = run(p + 1, at.dst, code, at.parity);
-            if (next > kSkipBit)
+            const uint32_t following = ByteAfterPixels<2>(p, code);
+            dst = run(p + 1, dst, code, &parity);
+            p += 2 * size_t{code} + 1;
+            if (next - 1 < kCountMask)
             {
-                // A skip is never a row's last code: the code after it is there to read.
-                Walk::Skip(at, next & kCountMask);
-                const uint32_t following = ByteAfterPixels<2>(p, code);
-                p += 2 * size_t{code} + 2;
-                code = following;
+                code = next;
                 continue;
             }
-            if ((next & kCountMask) == 0)
-            {
-                const uint32_t following = NextRow ? ByteAfterPixels<2>(p, code) : 0;
-                at.src = p + 2 * size_t{code} + 2;
-                return following;
-            }
-            p += 2 * size_t{code} + 1;
-            code = next;
+            const bool end = (next & kCountMask) == 0;
+            uint8_t* const nextRow = rowStart + pitch;
+            uint8_t* const skipped = Walk::Moved(dst, next & kCountMask);
+            rowStart = end ? nextRow : rowStart;
+            dst = end ? nextRow : skipped;
+            rowsLeft -= end ? 1 : 0;
+            code = following;
+            ++p;
             continue;
         }
         if ((code & kCountMask) == 0)
         {
-            at.src = p + 1;
-            return NextRow ? p[1] : 0;
+            // The end of an empty row, or of one that ends with a skip.
+            rowStart += pitch;
+            dst = rowStart;
+            --rowsLeft;
+            code = *++p;
         }
-        // A skip after a skip: the loop takes it.
+        // Otherwise a skip after a skip: the loop takes it.
     }
+    src = p;
 }
 
 // The visible window of a clipped row, counted in source pixels.
