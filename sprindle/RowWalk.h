@@ -146,8 +146,8 @@ template <int Offset> SPRINDLE_INLINE uint32_t ByteAfterPixels(const uint8_t* co
 // Draws all rows but the last of an unclipped full-size decoder as one stream of codes, from the
 // code `code` at src; leaves src at the last row's first code and rowStart at its start. The two
 // bytes past a literal run's pixels are both addressed from the run's own code: the next code and,
-// should that be a skip or a row's end, the code after it, which is there to read as another row
-// follows. The walk from one literal run to the next so waits for one load, and a row's end is
+// should that be a skip or a row's end, the code after it, which is there to read since another
+// row follows. So the walk from one literal run to the next waits for one load, and a row's end is
 // taken like a skip that moves the destination to the next row's start, without leaving the loop.
 template <class Walk, class Run>
 SPRINDLE_INLINE void DrawRowsButLast(const uint8_t*& src, uint8_t*& rowStart, int32_t rows,
