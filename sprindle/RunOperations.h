@@ -46,24 +46,29 @@ template <class F, bool Mirror> struct FullRun
 };
 
 // A pixel function that does not read the destination gives the same pixel however often it is
-// drawn, so a run is covered by words that may overlap, placed with as few tests of the length as
-// can be: below four pixels, three single pixels (the first, the second or the first again, the
-// last); up to sixteen, four words of four pixels (from the start, from 4 and from 8 or as far as
-// fits, and from the end); longer runs, a loop of the widest words and a last one that ends with
-// the run.
+// drawn, so a run is covered by words that may overlap inside it, with few stores and few tests of
+// the length: below four pixels, three single pixels (the first, the second or the first again,
+// the last); up to eight, two words of four pixels, from the start and from the end; up to
+// sixteen, four of them (from 0, 4, 8 or as far as fits, and the end); longer runs, a loop of the
+// widest words and a last one that ends with the run.
 template <class F, bool Mirror> SPRINDLE_INLINE void DrawOverlapping(const FullRun<F, Mirror>& run)
 {
     const size_t n = run.n;
     // The order of the tests sets the order of the code: the common short runs come first.
     if (n >= 4)
     {
+        if (n <= 8)
+        {
+            run.template Draw<4>(0);
+            run.template Draw<4>(n - 4);
+            return;
+        }
         if (n <= 16)
         {
-            const size_t last = n - 4;
             run.template Draw<4>(0);
-            run.template Draw<4>(last < 4 ? last : 4);
-            run.template Draw<4>(last < 8 ? last : 8);
-            run.template Draw<4>(last);
+            run.template Draw<4>(4);
+            run.template Draw<4>(n < 12 ? n - 4 : 8);
+            run.template Draw<4>(n - 4);
             return;
         }
     }
