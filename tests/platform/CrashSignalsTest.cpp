@@ -1,0 +1,54 @@
+#include "platform/system/CrashSignals.h"
+#include "platform/system/ProgramInfo.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace platform::system;
+
+namespace
+{
+
+TEST(PlatformCrashSignals, ARegisteredThreadKnowsItsStackAndForgetsItAfterwards)
+{
+    std::thread thread(
+        []
+        {
+            StackRange range;
+            EXPECT_FALSE(CurrentThreadStack(range));
+            {
+                CrashThreadScope scope;
+                ASSERT_TRUE(CurrentThreadStack(range));
+                const int local = 0;
+                const auto address = reinterpret_cast<uintptr_t>(&local);
+                EXPECT_TRUE(range.Holds(address, sizeof local));
+                EXPECT_FALSE(range.Holds(range.high - 4, 8));
+                EXPECT_TRUE(range.GuardHolds(range.low - 1));
+                EXPECT_FALSE(range.GuardHolds(range.low));
+                // A second registration changes nothing.
+                EXPECT_TRUE(RegisterCrashThread());
+            }
+            EXPECT_FALSE(CurrentThreadStack(range));
+        });
+    thread.join();
+}
+
+TEST(PlatformCrashSignals, ModulesAreFoundByCodeAddress)
+{
+    RefreshModuleList();
+    ModuleAddress module;
+    const auto own = reinterpret_cast<uintptr_t>(&RefreshModuleList);
+    ASSERT_TRUE(FindModule(own, module));
+    EXPECT_STREQ(module.path, ProgramPath().c_str());
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(own), &info), 0);
+    EXPECT_EQ(module.base, reinterpret_cast<uintptr_t>(info.dli_fbase));
+
+    const auto library = reinterpret_cast<uintptr_t>(&dladdr);
+    ASSERT_TRUE(FindModule(library, module));
+    EXPECT_NE(std::string(module.path).find("libc"), std::string::npos) << module.path;
+    EXPECT_FALSE(FindModule(0x10, module));
+}
+
+} // namespace
