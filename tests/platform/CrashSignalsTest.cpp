@@ -1,5 +1,6 @@
 #include "platform/system/CrashSignals.h"
 #include "platform/system/ProgramInfo.h"
+#include "platform/system/SharedLibrary.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -49,6 +50,19 @@ TEST(PlatformCrashSignals, ModulesAreFoundByCodeAddress)
     ASSERT_TRUE(FindModule(library, module));
     EXPECT_NE(std::string(module.path).find("libc"), std::string::npos) << module.path;
     EXPECT_FALSE(FindModule(0x10, module));
+}
+
+TEST(PlatformCrashSignals, ALoadedLibraryJoinsTheModuleListAndLeavesItWhenUnloaded)
+{
+    SharedLibrary library;
+    ASSERT_TRUE(library.Open(MODULE_FIXTURE_PATH)) << library.GetError();
+    const auto address = reinterpret_cast<uintptr_t>(library.FindSymbol("DaubrixModuleFixture"));
+    ASSERT_NE(address, 0u);
+    ModuleAddress module;
+    ASSERT_TRUE(FindModule(address, module));
+    EXPECT_STREQ(module.path, MODULE_FIXTURE_PATH);
+    ASSERT_TRUE(library.Close());
+    EXPECT_FALSE(FindModule(address, module));
 }
 
 } // namespace
