@@ -32,6 +32,11 @@ public:
 
     std::unique_ptr<Lock> CreateRecursiveLock() override;
 
+    // PosixThreads.cpp
+    std::unique_ptr<Thread> StartThread(std::function<void()> body) override;
+    std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet) override;
+    int WaitForEvents(std::span<Event* const> events, uint32_t timeoutMs) override;
+
     bool Cpuid(uint32_t leaf, CpuidRegisters& registers) override;
     uint64_t TimestampCounter() override;
     void SetTimeCritical(bool on) override;

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,34 @@ public:
     virtual void Enter() = 0;
     virtual void Leave() = 0;
 };
+
+// A thread of its own, started by StartThread. An object that goes while its thread runs waits
+// for the thread unless it was detached.
+class Thread
+{
+public:
+    virtual ~Thread() = default;
+    // Waits up to timeoutMs (kWaitForever: without limit) for the thread to end; true when it
+    // ended.
+    virtual bool Join(uint32_t timeoutMs) = 0;
+    // Lets the thread run on by itself; the object then only forgets it.
+    virtual void Detach() = 0;
+};
+
+// An event that threads wait on with WaitForEvents. A manual-reset event stays set until Reset;
+// an auto-reset event is reset by the one wait it ends.
+class Event
+{
+public:
+    virtual ~Event() = default;
+    virtual void Set() = 0;
+    virtual void Reset() = 0;
+};
+
+inline constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+// WaitForEvents answers the index of the event that ended the wait, or one of these.
+inline constexpr int kWaitTimedOut = -1;
+inline constexpr int kWaitFailed = -2;
 
 struct CpuidRegisters
 {
@@ -76,6 +106,13 @@ public:
     virtual uint64_t CounterFrequency() = 0;
 
     virtual std::unique_ptr<Lock> CreateRecursiveLock() = 0;
+
+    // Threads and events; null (with errno set) when the system refuses one.
+    virtual std::unique_ptr<Thread> StartThread(std::function<void()> body) = 0;
+    virtual std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet) = 0;
+    // Waits until one of the events is set (the first set one in list order wins) or timeoutMs
+    // has passed. Every back end's events are the real back end's, so any back end waits on any.
+    virtual int WaitForEvents(std::span<Event* const> events, uint32_t timeoutMs) = 0;
 
     // False when the processor has no identification instruction.
     virtual bool Cpuid(uint32_t leaf, CpuidRegisters& registers) = 0;

@@ -161,6 +161,27 @@ std::unique_ptr<Lock> TestSystemBackend::CreateRecursiveLock()
     return RealBackend().CreateRecursiveLock();
 }
 
+std::unique_ptr<Thread> TestSystemBackend::StartThread(std::function<void()> body)
+{
+    return Enter(Call::StartThread, -1, 0) ? nullptr : RealBackend().StartThread(std::move(body));
+}
+
+std::unique_ptr<Event> TestSystemBackend::CreateEvent(bool manualReset, bool initiallySet)
+{
+    return Enter(Call::CreateEvent, -1, manualReset ? 1 : 0)
+               ? nullptr
+               : RealBackend().CreateEvent(manualReset, initiallySet);
+}
+
+int TestSystemBackend::WaitForEvents(std::span<Event* const> events, uint32_t timeoutMs)
+{
+    if (Enter(Call::WaitForEvents, -1, timeoutMs))
+    {
+        return kWaitFailed;
+    }
+    return RealBackend().WaitForEvents(events, timeoutMs);
+}
+
 bool TestSystemBackend::Cpuid(uint32_t leaf, CpuidRegisters& registers)
 {
     if (Enter(Call::Cpuid, -1, leaf))

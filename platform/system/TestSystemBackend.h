@@ -1,8 +1,9 @@
 #pragma once
 
 // A back end for tests: it counts and records every call, fails any call on demand with a chosen
-// errno, and has a clock, counter and processor that the test sets. Files, names and locks are
-// served by the real back end after counting, so tests work on real temporary files.
+// errno, and has a clock, counter and processor that the test sets. Files, names, locks, threads
+// and events are served by the real back end after counting, so tests work on real temporary
+// files and real threads.
 
 #include "platform/system/SystemBackend.h"
 
@@ -36,6 +37,9 @@ enum class Call
     Counter,
     CounterFrequency,
     CreateRecursiveLock,
+    StartThread,
+    CreateEvent,
+    WaitForEvents,
     Cpuid,
     TimestampCounter,
     SetTimeCritical,
@@ -47,8 +51,11 @@ inline constexpr size_t kCallKinds = static_cast<size_t>(Call::DebugOutput) + 1;
 struct CallRecord
 {
     Call call;
-    int fd;             // -1 for calls without a descriptor
-    int64_t value;      // bytes asked for (Read, Write), offset (Seek), length (Truncate), else 0
+    int fd; // -1 for calls without a descriptor
+    // Bytes asked for (Read, Write), offset (Seek), length (Truncate), leaf (Cpuid), time-out
+    // (WaitForEvents), 1 for a manual-reset event (CreateEvent) or for on (SetTimeCritical),
+    // else 0.
+    int64_t value;
     const void* buffer; // the caller's buffer (Read, Write), else null
 };
 
@@ -77,6 +84,11 @@ public:
     uint64_t CounterFrequency() override;
 
     std::unique_ptr<Lock> CreateRecursiveLock() override;
+
+    // Threads and events are the real ones; a failing wait answers kWaitFailed.
+    std::unique_ptr<Thread> StartThread(std::function<void()> body) override;
+    std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet) override;
+    int WaitForEvents(std::span<Event* const> events, uint32_t timeoutMs) override;
 
     bool Cpuid(uint32_t leaf, CpuidRegisters& registers) override;
     uint64_t TimestampCounter() override;
