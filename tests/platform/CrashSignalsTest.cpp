@@ -1,6 +1,7 @@
 #include "platform/system/CrashSignals.h"
 #include "platform/system/ProgramInfo.h"
 #include "platform/system/SharedLibrary.h"
+#include "platform/system/SystemBackend.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,23 @@ TEST(PlatformCrashSignals, ARegisteredThreadKnowsItsStackAndForgetsItAfterwards)
             EXPECT_FALSE(CurrentThreadStack(range));
         });
     thread.join();
+}
+
+TEST(PlatformCrashSignals, ThreadsThatStartThreadMakesAreRegistered)
+{
+    bool registered = false;
+    uintptr_t local = 0;
+    StackRange range;
+    auto thread = Backend().StartThread(
+        [&]
+        {
+            registered = CurrentThreadStack(range);
+            local = reinterpret_cast<uintptr_t>(&range);
+        });
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(thread->Join(kWaitForever));
+    EXPECT_TRUE(registered);
+    EXPECT_FALSE(range.Holds(local, 1)) << "the range is the new thread's, not this one's";
 }
 
 TEST(PlatformCrashSignals, ModulesAreFoundByCodeAddress)
