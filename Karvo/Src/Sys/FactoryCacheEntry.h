@@ -7,17 +7,20 @@
 namespace Karvo
 {
 
-// An entry of the graphics factories' name caches.
+class KSysObject;
+
+// An entry of the graphics factories' caches: the lower-cased name an object was loaded under,
+// the object (on which the cache holds one reference) and the tag current when it was loaded.
 struct FactoryCacheEntry
 {
-    FactoryCacheEntry(const KSysString& entryName, void* entryResource, uint32_t entryWord)
-        : name(entryName), resource(entryResource), word(entryWord)
+    FactoryCacheEntry(const KSysString& entryName, KSysObject* entryObject, uint32_t entryTag)
+        : name(entryName), object(entryObject), tag(entryTag)
     {
     }
 
     KSysString name;
-    void* resource;
-    uint32_t word;
+    KSysObject* object;
+    uint32_t tag;
 };
 
 } // namespace Karvo
