@@ -126,6 +126,11 @@ public:
 
     // The debugger-output channel.
     virtual void DebugOutput(const char* text) = 0;
+
+    // Ends the process with the exit code, after the run-time's exit handlers.
+    [[noreturn]] virtual void ExitProcess(int code) = 0;
+    // Blocks the calling thread until the process ends.
+    [[noreturn]] virtual void WaitForProcessEnd() = 0;
 };
 
 // The back end in use: the real one unless a test installed another.
