@@ -194,7 +194,8 @@ struct ModuleList
 
 std::atomic<const ModuleList*> g_modules{nullptr};
 std::mutex g_modulesMutex;
-std::vector<const ModuleList*> g_allModuleLists;
+// Never destroyed, like the lists it keeps.
+std::vector<const ModuleList*>* const g_allModuleLists = new std::vector<const ModuleList*>;
 
 int AddModule(dl_phdr_info* info, size_t, void* data)
 {
@@ -297,7 +298,7 @@ void RefreshModuleList()
     auto* list = new ModuleList;
     dl_iterate_phdr(AddModule, list);
     std::lock_guard<std::mutex> lock(g_modulesMutex);
-    g_allModuleLists.push_back(list);
+    g_allModuleLists->push_back(list);
     g_modules.store(list, std::memory_order_release);
 }
 

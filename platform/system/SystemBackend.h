@@ -140,4 +140,8 @@ SystemBackend& RealBackend();
 // one). The caller keeps the installed object alive until it is replaced.
 SystemBackend* InstallBackend(SystemBackend* backend);
 
+// The process's end through the back end in use; a back end that came back is a fault.
+[[noreturn]] void EndProcess(int code);
+[[noreturn]] void WaitForProcessEnd();
+
 } // namespace platform::system
