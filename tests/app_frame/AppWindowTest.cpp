@@ -6,7 +6,9 @@
 #include "Gfx/KGfxCursor.h"
 #include "Gfx/KGfxElementSolidRectangle.h"
 #include "Gfx/KGfxInterface.h"
+#include "Gfx/KGfxRegion.h"
 #include "Gfx/KGfxSurface.h"
+#include "Gui/KGuiManager.h"
 #include "Inp/KInpDevice.h"
 #include "Inp/KInpMouse.h"
 
@@ -200,6 +202,53 @@ TEST_F(AppWindow, TheCursorIsInTheShownFrameButNotLeftInThePage)
             ASSERT_NE(shownOutside, outside.end());
             EXPECT_EQ(std::find(outside.begin(), shownOutside, DisplayCall::Blt), shownOutside);
             EXPECT_EQ(display.Frames().back().Pixel(103, 63), 0u);
+        });
+}
+
+uint16_t PagePixel(TestApp& app, int32_t x, int32_t y)
+{
+    EXPECT_TRUE(app.LockBackBuffer());
+    Karvo::KGfxSurface* page = app.GetVideoInterface()->GetBackPage();
+    const auto* row = reinterpret_cast<const uint16_t*>(page->GetPixels() + y * page->GetPitch());
+    const uint16_t pixel = row[x];
+    app.UnlockBackBuffer();
+    return pixel;
+}
+
+void FillBackPage(TestApp& app, uint32_t colour)
+{
+    ASSERT_TRUE(app.LockBackBuffer());
+    Karvo::KGfxSurface* page = app.GetVideoInterface()->GetBackPage();
+    page->SetColour(colour);
+    page->FillRect(0, 0, 640, 480);
+}
+
+TEST_F(AppWindow, AfterATwoPageFlipTheNewBackPageGetsWhatTheGuiPaintedLast)
+{
+    RunWindowed(
+        [](TestApp& app)
+        {
+            ASSERT_EQ(app.SetVideoMode(Mode(true)), 0);
+            ASSERT_EQ(app.GetVideoInterface()->GetMode().pages, 2u);
+            ASSERT_NE(app.GetVideoInterface()->GetPageRotation(), 0u);
+            FillBackPage(app, 0);
+            ASSERT_TRUE(app.PresentFrame());
+            // The GUI painted one rectangle into this frame.
+            auto* gui = Karvo::KGuiManager::GetManager();
+            auto& painted = const_cast<Karvo::KGfxRegion&>(gui->GetPaintedRegion());
+            painted.SetEmpty();
+            painted.UnionRect({10, 10, 50, 50}, 0, 0);
+            FillBackPage(app, 0x1234);
+            ASSERT_TRUE(app.PresentFrame());
+            EXPECT_EQ(PagePixel(app, 20, 20), 0x1234) << "the painted rectangle is copied back";
+            EXPECT_EQ(PagePixel(app, 100, 100), 0) << "nothing else is";
+
+            gui->SetAlwaysRedraw(true);
+            FillBackPage(app, 0x4321);
+            ASSERT_TRUE(app.PresentFrame());
+            EXPECT_EQ(PagePixel(app, 20, 20), 0x1234) << "a GUI that repaints all needs no copy";
+            gui->SetAlwaysRedraw(false);
+            painted.SetEmpty();
         });
 }
 
