@@ -5,8 +5,12 @@
 #include "Gfx/KGfxImageRef.h"
 #include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
+#include "Sys/KSysScriptWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Karvo
@@ -28,7 +32,14 @@ int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
     }
     if (kind == KSysScriptToken::Real)
     {
-        return static_cast<int32_t>(token.GetReal());
+        // A real out of the integers' range saturates; one that is no number reads as 0.
+        const double real = token.GetReal();
+        if (std::isnan(real))
+        {
+            return 0;
+        }
+        return static_cast<int32_t>(std::clamp<double>(real, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
     }
     tokenizer.PushBack(token);
     return 0;
@@ -173,7 +184,8 @@ bool KGfxAnimation::WriteText(FILE* stream)
             const char* name = frame->image == KGfxAnimFrame::kNoImage || !image
                                    ? kNoImageName
                                    : image->GetName().GetText();
-            std::fprintf(stream, "    Frame %d %d \"%s\"\n", frame->x, frame->y, name);
+            std::fprintf(stream, "    Frame %d %d %s\n", frame->x, frame->y,
+                         KSysScriptWriter::Quote(name).GetText());
             if (frame->flags != 0)
             {
                 std::fprintf(stream, "      Flags %d\n", static_cast<int32_t>(frame->flags));
