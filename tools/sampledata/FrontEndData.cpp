@@ -165,7 +165,8 @@ void DrawTitleCard(Canvas& picture, const TitleCard& card, int index, int frames
     }
     PixelFont::DrawCentred(picture, card.title, width / 2 + 2, height / 2 - 26, 5, kInk);
     PixelFont::DrawCentred(picture, card.title, width / 2, height / 2 - 28, 5, kYellow);
-    PixelFont::DrawCentred(picture, card.subtitle, width / 2, height / 2 + 30, 2, kInk);
+    PixelFont::DrawCentred(picture, card.subtitle, width / 2 + 1, height / 2 + 31, 2, kInk);
+    PixelFont::DrawCentred(picture, card.subtitle, width / 2, height / 2 + 30, 2, kWhite);
     // How far the movie has got.
     const int barRight = 20 + (width - 40) * (index + 1) / frames;
     picture.FillRect(20, height - 14, barRight, height - 9, kYellow);
