@@ -244,13 +244,12 @@ void GameApp::LoadDialogDescriptions()
     // Opened by its full host path, so that the fatal message of a missing file names the path
     // it was looked for at.
     const std::filesystem::path path =
-        std::filesystem::absolute(platform::system::ToHostPath((folder + "\\Dlg.ini").GetText()));
+        std::filesystem::absolute(platform::system::ToHostPath((folder + "\\Dlg.ini").GetText()))
+            .lexically_normal();
+    Karvo::KSysFile file(path.c_str(), Karvo::KSysFile::AccessRead);
     auto* script = new Karvo::KSysScript();
-    {
-        Karvo::KSysFile file(path.c_str(), Karvo::KSysFile::AccessRead);
-        script->LoadFromFile(&file);
-        file.Close();
-    }
+    script->LoadFromFile(&file);
+    file.Close();
     m_dialogs = script;
     Karvo::KGuiDialog::SetDescriptionScript(script);
 }
@@ -312,7 +311,8 @@ int GameApp::RunFrames()
             WaitForMessage();
             PumpMessages();
         }
-        DispatchInput();
+        EndInputFrame();
+        DispatchInput(GetKeyboard(), GetMouse());
         Game* game = Game::Get();
         if (game->m_networkGame)
         {
@@ -348,14 +348,10 @@ int GameApp::RunFrames()
     return 1;
 }
 
-void GameApp::DispatchInput()
+void GameApp::DispatchInput(Karvo::KInpDevice* keyboard, Karvo::KInpDevice* mouse)
 {
     const Game* game = Game::Get();
-    const bool heldBack = game->m_inGame && !game->m_matchRunning;
-    EndInputFrame();
-    Karvo::KInpKeyboard* keyboard = GetKeyboard();
-    Karvo::KInpMouse* mouse = GetMouse();
-    if (heldBack)
+    if (game->m_inGame && !game->m_matchRunning)
     {
         if (keyboard != nullptr)
         {
@@ -367,25 +363,18 @@ void GameApp::DispatchInput()
         }
         return;
     }
-    DispatchKeyboard();
-    Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager();
     Karvo::KInpEvent event = {};
+    while (keyboard != nullptr && keyboard->DispatchEvent(&event))
+    {
+        RouteKey(event);
+    }
+    Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager();
     while (mouse != nullptr && mouse->DispatchEvent(&event))
     {
         if (gui != nullptr)
         {
             gui->PostMessage(nullptr, event.message, event.wParam, event.lParam);
         }
-    }
-}
-
-void GameApp::DispatchKeyboard()
-{
-    Karvo::KInpKeyboard* keyboard = GetKeyboard();
-    Karvo::KInpEvent event = {};
-    while (keyboard != nullptr && keyboard->DispatchEvent(&event))
-    {
-        RouteKey(event);
     }
 }
 

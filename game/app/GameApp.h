@@ -10,6 +10,7 @@
 
 namespace Karvo
 {
+class KInpDevice;
 class KSysScript;
 }
 
@@ -61,8 +62,10 @@ public:
     // is logged.
     static bool ResolveResourceName(char* path, char* member);
 
-    // The keyboard and mouse records of one frame, to where they belong.
-    void DispatchInput();
+    // The keyboard's and the mouse's records of one frame, to where they belong: dropped unread
+    // while a level is loaded but its match has not begun; keys to the console toggle, the chat
+    // line, the game and the human controller, or else to the GUI; mouse records to the GUI.
+    void DispatchInput(Karvo::KInpDevice* keyboard, Karvo::KInpDevice* mouse);
 
 private:
     // What the game flow asks of the frame.
@@ -102,7 +105,6 @@ private:
     // Movies play their sound on the sound system's output.
     void ConnectMovieSound();
     int RunFrames();
-    void DispatchKeyboard();
     void RouteKey(const Karvo::KInpEvent& event);
 };
 
