@@ -138,6 +138,11 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    if (Karvo::KGuiDialog::GetDescriptionScript() == m_dialogs)
+    {
+        Karvo::KGuiDialog::SetDescriptionScript(nullptr);
+    }
+    delete m_dialogs;
     if (s_app == this)
     {
         s_app = nullptr;
@@ -215,7 +220,12 @@ bool GameApp::StartUp()
 
 void GameApp::SetUpResources()
 {
-    ResourceDatabase* database = new ResourceDatabase();
+    // The one database lives until the process ends.
+    ResourceDatabase* database = ResourceDatabase::GetInstance();
+    if (database == nullptr)
+    {
+        database = new ResourceDatabase();
+    }
     database->SetSoundInterface(GetSoundInterface());
     DbxImage::Register();
     if (Karvo::KGfxInterface* display = GetVideoInterface())
