@@ -89,6 +89,9 @@ TEST_F(GuiStaticText, AnEmptyTextLeavesTheSizeAlone)
     EXPECT_EQ(text->GetWindowRectInParent(), (KGfxRect{5, 6, 5, 6}));
     text->SizeToBackground();
     EXPECT_EQ(text->GetWindowRectInParent(), (KGfxRect{5, 6, 5, 6}));
+    text->SetText("aa bb");
+    EXPECT_EQ(Lines(text), (std::vector<std::string>{"aa bb"}));
+    EXPECT_EQ(text->GetWindowRectInParent(), (KGfxRect{5, 6, 35, 16}));
 }
 
 TEST_F(GuiStaticText, TextWinsOverFileAndFileIsReadThroughTheDescriptionScript)
