@@ -259,6 +259,27 @@ TEST_F(GuiWindow, WmDestroyRunsOnDestroyForTheWindowAndEveryChildFirst)
                                                    "b destroy", "b deleted", "dialog deleted"}));
 }
 
+// A child whose own handling swallows WM_DESTROY still goes, so its parent's destruction ends.
+TEST_F(GuiWindow, AChildThatKeepsItselfOnWmDestroyGoesAnyway)
+{
+    class Stubborn : public Probe
+    {
+    public:
+        using Probe::Probe;
+        KGuiResult WindowProc(uint32_t message, KGuiWParam wParam, KGuiLParam lParam) override
+        {
+            return message == WM_DESTROY ? 1 : Probe::WindowProc(message, wParam, lParam);
+        }
+    };
+    Probe* dialog = Make("dialog", nullptr, 0, 0, 100, 100);
+    auto* stubborn = new Stubborn("stubborn", log);
+    stubborn->Create(0, WS_VISIBLE, 0, 0, 10, 10, dialog, 1);
+    log.Clear();
+    manager->SendMessage(dialog, WM_DESTROY, 0, 0);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"dialog destroy", "stubborn deleted", "dialog deleted"}));
+}
+
 // Windows owned by a dying window go with their own children; a window they own goes too.
 TEST_F(GuiWindow, OwnedWindowsAreDestroyedWithTheirChildren)
 {
