@@ -6,6 +6,8 @@ DAUBRIX_PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  xvfb xauth
 )
 
 daubrix_install_missing() {

@@ -2,7 +2,8 @@
 
 #include "platform/input/SdlInputHub.h"
 #include "platform/input/SdlScancodes.h"
-#include "platform/system/SystemBackend.h"
+
+#include <SDL2/SDL_mouse.h>
 
 namespace platform::input
 {
@@ -12,18 +13,6 @@ namespace
 
 // One notch of the wheel, in the unit wheel records count in.
 constexpr int32_t kWheelNotch = 120;
-
-void TranslateWindowEvent(const SDL_WindowEvent& event, SdlInputHub& hub)
-{
-    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-    {
-        hub.SetFocus(true);
-    }
-    else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
-    {
-        hub.SetFocus(false);
-    }
-}
 
 } // namespace
 
@@ -44,54 +33,46 @@ int DeviceButtonOfSdlButton(uint8_t button)
     }
 }
 
-void TranslateEvent(const SDL_Event& event, SdlInputHub& hub)
+void TranslateInputEvent(const window::InputEvent& event, SdlInputHub& hub)
 {
-    const uint32_t time = system::Backend().Milliseconds();
-    switch (event.type)
+    using Kind = window::InputEventKind;
+    switch (event.kind)
     {
-    case SDL_MOUSEMOTION:
-        hub.MovePointer(Point{event.motion.x, event.motion.y},
-                        Point{event.motion.xrel, event.motion.yrel}, time);
+    case Kind::MouseMotion:
+        hub.MovePointer(Point{event.x, event.y}, Point{event.dx, event.dy}, event.time);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case Kind::MouseButton:
     {
-        hub.PlacePointer(Point{event.button.x, event.button.y});
-        const int button = DeviceButtonOfSdlButton(event.button.button);
+        hub.PlacePointer(Point{event.x, event.y});
+        const int button = DeviceButtonOfSdlButton(event.button);
         if (button >= 0)
         {
-            const uint32_t data = event.type == SDL_MOUSEBUTTONDOWN ? kDownBit : 0;
-            hub.ReportMouse(kMouseButton0 + static_cast<uint32_t>(button), data, time);
+            hub.ReportMouse(kMouseButton0 + static_cast<uint32_t>(button),
+                            event.down ? kDownBit : 0, event.time);
         }
         break;
     }
-    case SDL_MOUSEWHEEL:
+    case Kind::MouseWheel:
+        if (event.dy != 0)
+            hub.ReportMouse(kMouseWheel, static_cast<uint32_t>(event.dy * kWheelNotch), event.time);
+        break;
+    case Kind::Key:
     {
-        int32_t notches = event.wheel.y;
-        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-        {
-            notches = -notches;
-        }
-        if (notches != 0)
-        {
-            hub.ReportMouse(kMouseWheel, static_cast<uint32_t>(notches * kWheelNotch), time);
-        }
+        const uint8_t keyCode = event.scancode < SDL_NUM_SCANCODES
+                                    ? KeyCodeOfScancode(static_cast<SDL_Scancode>(event.scancode))
+                                    : 0;
+        if (!event.repeat && keyCode != 0)
+            hub.ReportKey(keyCode, event.down, event.time);
         break;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    {
-        const uint8_t keyCode = KeyCodeOfScancode(event.key.keysym.scancode);
-        if (event.key.repeat == 0 && keyCode != 0)
-        {
-            hub.ReportKey(keyCode, event.type == SDL_KEYDOWN, time);
-        }
+    case Kind::FocusGained:
+        hub.SetFocus(true);
         break;
-    }
-    case SDL_WINDOWEVENT:
-        TranslateWindowEvent(event.window, hub);
+    case Kind::FocusLost:
+        hub.SetFocus(false);
         break;
-    default:
+    case Kind::MouseEntered:
+    case Kind::MouseLeft:
         break;
     }
 }

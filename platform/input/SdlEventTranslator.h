@@ -1,6 +1,8 @@
 #pragma once
 
-#include <SDL2/SDL_events.h>
+#include "platform/window/Window.h"
+
+#include <cstdint>
 
 namespace platform::input
 {
@@ -11,9 +13,9 @@ class SdlInputHub;
 // 3; -1 for the others.
 int DeviceButtonOfSdlButton(uint8_t button);
 
-// Hands one SDL event to the hub as device input: pointer motion, buttons and wheel, keys
-// (repeats dropped, since buffered key data has no repeats) and focus changes. Other events are
-// left alone. Main thread.
-void TranslateEvent(const SDL_Event& event, SdlInputHub& hub);
+// Hands one event of the window's pump to the hub as device input: pointer motion, buttons and
+// wheel, keys (repeats dropped, since buffered key data has no repeats) and focus changes. The
+// pointer entering or leaving the window is no input. Main thread.
+void TranslateInputEvent(const window::InputEvent& event, SdlInputHub& hub);
 
 } // namespace platform::input

@@ -5,8 +5,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <type_traits>
+
 namespace platform::input
 {
+
+// The engine hands the input the window's own handle.
+static_assert(std::is_same_v<WindowHandle, window::WindowHandle>);
 
 namespace
 {
@@ -99,35 +104,33 @@ private:
 
 } // namespace
 
-SdlInputBackend::SdlInputBackend(const PageMapping& mapping)
-    : SdlInputBackend(mapping, &SetSdlRelativeMode)
+SdlInputBackend::SdlInputBackend(window::WindowBackend& window)
+    : SdlInputBackend(window, &SetSdlRelativeMode)
 {
 }
 
-SdlInputBackend::SdlInputBackend(const PageMapping& mapping,
+SdlInputBackend::SdlInputBackend(window::WindowBackend& window,
                                  SdlInputHub::RelativeModeSwitch relativeMode)
-    : m_hub(std::make_shared<SdlInputHub>(mapping, std::move(relativeMode),
+    : m_window(window),
+      m_hub(std::make_shared<SdlInputHub>(window.Mapping(), std::move(relativeMode),
                                           SDL_GetKeyboardFocus() != nullptr, SdlPointerPosition()))
 {
+    m_window.SetInputListener(this);
 }
 
 SdlInputBackend::~SdlInputBackend()
 {
+    m_window.SetInputListener(nullptr);
     if (m_eventsStarted)
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 }
 
-void SdlInputBackend::HandleEvent(const SDL_Event& event)
+void SdlInputBackend::OnInputEvent(const window::InputEvent& event)
 {
     m_hub->UpdatePointerMode();
-    TranslateEvent(event, *m_hub);
-}
-
-void SdlInputBackend::Update()
-{
-    m_hub->UpdatePointerMode();
+    TranslateInputEvent(event, *m_hub);
 }
 
 bool SdlInputBackend::Load()

@@ -1,32 +1,32 @@
 #pragma once
 
-// The real input back end: SDL's mouse, keyboard and joysticks. The program's one event pump
-// hands every SDL event to HandleEvent on the main thread; the mouse and keyboard devices buffer
-// what it reports and set their notification events. Make it on the main thread after SDL's
-// video start, and destroy it there before SDL is shut down.
+// The real input back end: SDL's mouse, keyboard and joysticks. It is the window's input
+// listener: the window's one event pump hands it the mouse and keyboard on the main thread, and
+// the mouse and keyboard devices buffer what it reports and set their notification events. The
+// pointer is read through the window's page mapping. Make it on the main thread after SDL's video
+// start, and destroy it there before the window and SDL are shut down.
 
 #include "platform/input/InputBackend.h"
 #include "platform/input/SdlInputHub.h"
-
-#include <SDL2/SDL_events.h>
+#include "platform/window/Window.h"
 
 namespace platform::input
 {
 
-class SdlInputBackend : public InputBackend
+class SdlInputBackend : public InputBackend, public window::InputListener
 {
 public:
-    explicit SdlInputBackend(const PageMapping& mapping);
+    // Registers as the window's input listener until destroyed.
+    explicit SdlInputBackend(window::WindowBackend& window);
     // With a switch of SDL's relative mode of the caller's (tests).
-    SdlInputBackend(const PageMapping& mapping, SdlInputHub::RelativeModeSwitch relativeMode);
+    SdlInputBackend(window::WindowBackend& window, SdlInputHub::RelativeModeSwitch relativeMode);
     ~SdlInputBackend() override;
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;
 
-    // The pump's side, on the main thread: one SDL event, and a pass with no event at all
-    // (it applies a pointer mode that a device asked for from another thread).
-    void HandleEvent(const SDL_Event& event);
-    void Update();
+    // The pump's side, on the main thread. A pointer mode that a device asked for from another
+    // thread is applied first.
+    void OnInputEvent(const window::InputEvent& event) override;
 
     bool Load() override;
     bool HasCreateFunction() override { return true; }
@@ -39,6 +39,7 @@ public:
     bool IsControlDown() override;
 
 private:
+    window::WindowBackend& m_window;
     std::shared_ptr<SdlInputHub> m_hub;
     bool m_eventsStarted = false;
 };

@@ -22,12 +22,19 @@ Point Unpack(uint64_t packed)
 
 } // namespace
 
-SdlInputHub::SdlInputHub(const PageMapping& mapping, RelativeModeSwitch relativeMode, bool hasFocus,
-                         Point windowPoint)
+SdlInputHub::SdlInputHub(const window::PageMapping& mapping, RelativeModeSwitch relativeMode,
+                         bool hasFocus, Point windowPoint)
     : m_mapping(mapping), m_relativeMode(std::move(relativeMode)),
-      m_mainThread(std::this_thread::get_id()), m_lastPage(mapping.WindowToPage(windowPoint)),
+      m_mainThread(std::this_thread::get_id()), m_lastPage(ToPage(windowPoint)),
       m_hasFocus(hasFocus), m_windowPoint(Pack(windowPoint))
 {
+}
+
+Point SdlInputHub::ToPage(Point window) const
+{
+    Point page;
+    m_mapping.WindowToPage(window.x, window.y, page.x, page.y);
+    return page;
 }
 
 void SdlInputHub::AddMouse(SdlMouseDevice* mouse)
@@ -90,7 +97,7 @@ void SdlInputHub::MovePointer(Point window, Point relative, uint32_t time)
 {
     m_windowPoint = Pack(window);
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Point page = m_mapping.WindowToPage(window);
+    const Point page = ToPage(window);
     const Point delta = m_relative ? relative : Point{page.x - m_lastPage.x, page.y - m_lastPage.y};
     m_lastPage = page;
     for (SdlMouseDevice* mouse : m_mice)
@@ -165,13 +172,16 @@ void SdlInputHub::UpdatePointerMode()
 
 Point SdlInputHub::CursorPosition() const
 {
-    return m_mapping.WindowToPage(Unpack(m_windowPoint.load()));
+    return ToPage(Unpack(m_windowPoint.load()));
 }
 
 Rect SdlInputHub::ClientRect() const
 {
-    const Point size = m_mapping.PageSize();
-    return Rect{0, 0, size.x, size.y};
+    Rect rect;
+    m_mapping.GetPageSize(rect.right, rect.bottom);
+    if (rect.right == 0 || rect.bottom == 0)
+        m_mapping.GetWindowSize(rect.right, rect.bottom);
+    return rect;
 }
 
 SdlMouseDevice::SdlMouseDevice(std::shared_ptr<SdlInputHub> hub)

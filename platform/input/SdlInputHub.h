@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/input/BufferedDevice.h"
-#include "platform/input/PageMapping.h"
+#include "platform/input/InputBackend.h"
+#include "platform/window/PageMapping.h"
 
 #include <atomic>
 #include <functional>
@@ -25,7 +26,7 @@ public:
     // Turns SDL's relative pointer mode on or off; false when SDL refuses.
     using RelativeModeSwitch = std::function<bool(bool on)>;
 
-    SdlInputHub(const PageMapping& mapping, RelativeModeSwitch relativeMode, bool hasFocus,
+    SdlInputHub(const window::PageMapping& mapping, RelativeModeSwitch relativeMode, bool hasFocus,
                 Point windowPoint);
 
     void AddMouse(SdlMouseDevice* mouse);
@@ -48,13 +49,16 @@ public:
     void UpdatePointerMode();
     bool IsMainThread() const { return std::this_thread::get_id() == m_mainThread; }
 
-    // Any thread.
+    // Any thread: the pointer in page coordinates, and the page's rectangle (the window's while
+    // the display has set no page).
     Point CursorPosition() const;
     Rect ClientRect() const;
     bool IsKeyDown(uint8_t keyCode) const { return m_keys[keyCode].load() != 0; }
 
 private:
-    const PageMapping& m_mapping;
+    Point ToPage(Point window) const;
+
+    const window::PageMapping& m_mapping;
     const RelativeModeSwitch m_relativeMode;
     const std::thread::id m_mainThread;
 
@@ -81,7 +85,7 @@ public:
     void NoteExclusiveFallback() { m_fallback = true; }
 
 protected:
-    // Off the main thread the change waits for the hub's next update there.
+    // Off the main thread the change waits for the next event the pump hands on.
     void AcquisitionChanged() override;
 
 private:

@@ -175,6 +175,15 @@ uint64_t PosixSystemBackend::CounterFrequency()
     return 1000000u;
 }
 
+void PosixSystemBackend::Sleep(uint32_t milliseconds)
+{
+    timespec left = {static_cast<time_t>(milliseconds / 1000),
+                     static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR)
+    {
+    }
+}
+
 std::unique_ptr<Lock> PosixSystemBackend::CreateRecursiveLock()
 {
     return std::make_unique<RecursiveLock>();

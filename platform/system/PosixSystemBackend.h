@@ -29,6 +29,7 @@ public:
     uint32_t Milliseconds() override;
     uint64_t Counter() override;
     uint64_t CounterFrequency() override;
+    void Sleep(uint32_t milliseconds) override;
 
     std::unique_ptr<Lock> CreateRecursiveLock() override;
 

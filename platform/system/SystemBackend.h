@@ -104,6 +104,8 @@ public:
     virtual uint64_t Counter() = 0;
     // Counter ticks per second; 0 when there is no counter.
     virtual uint64_t CounterFrequency() = 0;
+    // Blocks the calling thread for at least this long.
+    virtual void Sleep(uint32_t milliseconds) = 0;
 
     virtual std::unique_ptr<Lock> CreateRecursiveLock() = 0;
 

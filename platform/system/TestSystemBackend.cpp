@@ -155,6 +155,13 @@ uint64_t TestSystemBackend::CounterFrequency()
     return m_frequency;
 }
 
+void TestSystemBackend::Sleep(uint32_t milliseconds)
+{
+    Enter(Call::Sleep, -1, milliseconds);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_milliseconds += milliseconds;
+}
+
 std::unique_ptr<Lock> TestSystemBackend::CreateRecursiveLock()
 {
     Enter(Call::CreateRecursiveLock, -1, 0);

@@ -45,16 +45,17 @@ enum class Call
     SetTimeCritical,
     GetOsRelease,
     DebugOutput,
+    Sleep,
 };
-inline constexpr size_t kCallKinds = static_cast<size_t>(Call::DebugOutput) + 1;
+inline constexpr size_t kCallKinds = static_cast<size_t>(Call::Sleep) + 1;
 
 struct CallRecord
 {
     Call call;
     int fd; // -1 for calls without a descriptor
     // Bytes asked for (Read, Write), offset (Seek), length (Truncate), leaf (Cpuid), time-out
-    // (WaitForEvents), 1 for a manual-reset event (CreateEvent) or for on (SetTimeCritical),
-    // else 0.
+    // (WaitForEvents), milliseconds (Sleep), 1 for a manual-reset event (CreateEvent) or for on
+    // (SetTimeCritical), else 0.
     int64_t value;
     const void* buffer; // the caller's buffer (Read, Write), else null
 };
@@ -82,6 +83,8 @@ public:
     uint32_t Milliseconds() override;
     uint64_t Counter() override;
     uint64_t CounterFrequency() override;
+    // Advances the test's clock by the time asked for instead of waiting.
+    void Sleep(uint32_t milliseconds) override;
 
     std::unique_ptr<Lock> CreateRecursiveLock() override;
 

@@ -286,11 +286,12 @@ TEST(AnimationFile, TextWriterFormat)
 TEST(AnimationFile, TextLayersOfDifferentLengthsShareTheLongestFrameCount)
 {
     KGfxAnimation animation;
-    ASSERT_TRUE(ReadTextOf(animation, "animation fps 10 flags 2\n"
-                                      "layer 1 frame 0 0 \"a\" frame 0 0 \"b\" frame 0 0 \"a\" end\n"
-                                      "layer 2 frame 1 1 \"@\" frame 0 0 \"c\" frame 0 0 \"b\"\n"
-                                      "  frame 0 0 \"a\" frame 9 9 \"@\" end\n"
-                                      "end"));
+    ASSERT_TRUE(ReadTextOf(animation,
+                           "animation fps 10 flags 2\n"
+                           "layer 1 frame 0 0 \"a\" frame 0 0 \"b\" frame 0 0 \"a\" end\n"
+                           "layer 2 frame 1 1 \"@\" frame 0 0 \"c\" frame 0 0 \"b\"\n"
+                           "  frame 0 0 \"a\" frame 9 9 \"@\" end\n"
+                           "end"));
     EXPECT_EQ(animation.GetFrameCount(), 5u);
     EXPECT_EQ(LayerLetters(animation, 0), "ABA--");
     EXPECT_EQ(LayerLetters(animation, 1), "-CBA-");
@@ -326,6 +327,15 @@ TEST(AnimationFile, TextFormCases)
         EXPECT_EQ(animation.GetLayerCount(), test.layers) << test.text;
         EXPECT_EQ(animation.GetFrameCount(), test.frames) << test.text;
     }
+}
+
+TEST(AnimationFile, TextNumbersBeyondTheIntegersSaturate)
+{
+    KGfxAnimation animation;
+    ASSERT_TRUE(ReadTextOf(animation, "Animation FPS 11111111111111111111111.5 Layer 0 Frame 0 0 \"a\" End End"));
+    EXPECT_EQ(animation.GetFramesPerSecond(), 255);
+    ASSERT_TRUE(ReadTextOf(animation, "Animation FPS -11111111111111111111111.5 Layer 0 Frame 0 0 \"a\" End End"));
+    EXPECT_EQ(animation.GetFramesPerSecond(), 0);
 }
 
 TEST(AnimationFile, TextFlagsApplyToTheLastFrameOfTheLayer)
@@ -441,13 +451,13 @@ TEST(AnimationFile, OldVersionReadsLikeItsNewTwin)
     Bytes header(48, 0);
     const std::string name = "walk";
     std::copy(name.begin(), name.end(), header.begin());
-    header[33] = 12; // fps
-    header[34] = 1;  // mode
-    header[35] = 1;  // layers
-    header[36] = 2;  // frames
-    header[38] = 2;  // images
-    header[40] = 32; // width
-    header[42] = 16; // height
+    header[33] = 12;   // fps
+    header[34] = 1;    // mode
+    header[35] = 1;    // layers
+    header[36] = 2;    // frames
+    header[38] = 2;    // images
+    header[40] = 32;   // width
+    header[42] = 16;   // height
     header[44] = 0xAB; // ignored
     ImageTest::Append(old, header);
     for (const std::string image : {"a.img", "b.img"})
@@ -500,9 +510,18 @@ TEST(AnimationFile, MalformedFilesAreRefusedAndLeaveAnEmptyAnimation)
         };
     };
     const Case cases[] = {
-        {"wrong magic", [] { Bytes b = AnimFile().Build(); b[0] = 'B'; return b; }},
+        {"wrong magic",
+         []
+         {
+             Bytes b = AnimFile().Build();
+             b[0] = 'B';
+             return b;
+         }},
         {"empty file", [] { return Bytes{}; }},
-        {"magic only", [] { return Bytes{'A', 'N', 'I', 'M'}; }},
+        {"magic only",
+         [] {
+             return Bytes{'A', 'N', 'I', 'M'};
+         }},
         {"unknown version", with([](AnimFile& f) { f.version = 0x0300; })},
         {"old version with embedded images", with([](AnimFile& f) { f.version = 0x8100; })},
         {"record size 9", with([](AnimFile& f) { f.recordSize = 9; })},
@@ -510,21 +529,28 @@ TEST(AnimationFile, MalformedFilesAreRefusedAndLeaveAnEmptyAnimation)
         {"record size 0", with([](AnimFile& f) { f.recordSize = 0; })},
         {"more layers than the file holds", with([](AnimFile& f) { f.layers = 2; })},
         {"more frames than the file holds", with([](AnimFile& f) { f.frames = 3; })},
-        {"huge counts", with([](AnimFile& f)
-                             {
-                                 f.layers = 255;
-                                 f.frames = 65535;
-                                 f.recordSize = 1024;
-                             })},
-        {"more image names than the file holds",
-         with([](AnimFile& f)
-              {
-                  f.images = 40;
-                  f.layerBytes.clear();
-              })},
+        {"huge counts", with(
+                            [](AnimFile& f)
+                            {
+                                f.layers = 255;
+                                f.frames = 65535;
+                                f.recordSize = 1024;
+                            })},
+        {"more image names than the file holds", with(
+                                                     [](AnimFile& f)
+                                                     {
+                                                         f.images = 40;
+                                                         f.layerBytes.clear();
+                                                     })},
         {"last frame cut short", cut(1)},
         {"layer word cut short", cut(23)},
-        {"header cut short", [] { Bytes b = AnimFile().Build(); b.resize(20); return b; }},
+        {"header cut short",
+         []
+         {
+             Bytes b = AnimFile().Build();
+             b.resize(20);
+             return b;
+         }},
     };
     for (const Case& test : cases)
     {
@@ -680,8 +706,8 @@ TEST(AnimationEditing, MoveFrame)
         const char* second;
     };
     const Case cases[] = {
-        {0, 2, -1, "BCAD", "BCAD"}, {2, 0, -1, "CABD", "CABD"}, {3, 0, 1, "ABCD", "DABC"},
-        {1, 1, -1, "ABCD", "ABCD"}, {0, 3, 0, "BCDA", "ABCD"},  {0, 4, -1, "ABCD", "ABCD"},
+        {0, 2, -1, "BCAD", "BCAD"},  {2, 0, -1, "CABD", "CABD"}, {3, 0, 1, "ABCD", "DABC"},
+        {1, 1, -1, "ABCD", "ABCD"},  {0, 3, 0, "BCDA", "ABCD"},  {0, 4, -1, "ABCD", "ABCD"},
         {-1, 0, -1, "ABCD", "ABCD"}, {0, 1, 7, "ABCD", "ABCD"},
     };
     for (const Case& test : cases)
@@ -702,7 +728,7 @@ TEST(AnimationEditing, RemoveFrameKeepsTheCountAndTheLastRecord)
         int32_t frame;
         const char* letters;
     };
-    const Case cases[] = {{0, 1, "ACDD"}, {0, 0, "BCDD"}, {0, 3, "ABCD"},
+    const Case cases[] = {{0, 1, "ACDD"}, {0, 0, "BCDD"},  {0, 3, "ABCD"},
                           {0, 4, "ABCD"}, {0, -1, "ABCD"}, {1, 0, "ABCD"}};
     for (const Case& test : cases)
     {
@@ -718,8 +744,8 @@ TEST(AnimationEditing, FramesOutOfRangeAreNull)
 {
     KGfxAnimation animation;
     FillLetters(animation, 2, 3);
-    for (auto [layer, frame] : std::vector<std::pair<int32_t, int32_t>>{
-             {-1, 0}, {2, 0}, {0, -1}, {0, 3}, {1, 65535}})
+    for (auto [layer, frame] :
+         std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {2, 0}, {0, -1}, {0, 3}, {1, 65535}})
     {
         EXPECT_EQ(animation.GetFrame(layer, frame), nullptr);
         const KGfxAnimFrame record = {9, 9, 9, 9};

@@ -54,9 +54,9 @@ inline void SetImagePixel(Karvo::KGfxImage& image, uint32_t x, uint32_t y, uint1
 }
 
 // A locked 16-bit surface cleared to background.
-inline std::unique_ptr<Karvo::KGfxMemSurface> MakeSurface(uint32_t width, uint32_t height,
-                                                          uint16_t background = 0,
-                                                          uint32_t format = Karvo::KGfxPixelFormat565)
+inline std::unique_ptr<Karvo::KGfxMemSurface>
+MakeSurface(uint32_t width, uint32_t height, uint16_t background = 0,
+            uint32_t format = Karvo::KGfxPixelFormat565)
 {
     auto surface = ImageTest::MakeSurface(width, height, format);
     for (uint32_t y = 0; y < height; ++y)
@@ -71,9 +71,10 @@ inline std::unique_ptr<Karvo::KGfxMemSurface> MakeSurface(uint32_t width, uint32
     return surface;
 }
 
+// A 16-bit pixel of the surface's memory, locked or not.
 inline uint16_t Pixel(const Karvo::KGfxSurface& surface, int32_t x, int32_t y)
 {
-    return ImageTest::Pixel16(surface, x, y);
+    return ImageTest::Get16(surface.GetPixels() + y * surface.GetPitch() + x * 2);
 }
 
 // The surface as rows of characters: '.' for background, else the letter legend gives the pixel.

@@ -219,8 +219,8 @@ TEST_F(Elements, ColoursBecomePixelsOfTheFormat)
         uint32_t pixel;
     };
     const Case cases[] = {
-        {0xFF00FF, KGfxPixelFormat565, 0xF81F},  {0x0000FF, KGfxPixelFormat565, 0xF800},
-        {0xFF0000, KGfxPixelFormat555, 0x001F},  {0x808080, KGfxPixelFormat555, 0x4210},
+        {0xFF00FF, KGfxPixelFormat565, 0xF81F},      {0x0000FF, KGfxPixelFormat565, 0xF800},
+        {0xFF0000, KGfxPixelFormat555, 0x001F},      {0x808080, KGfxPixelFormat555, 0x4210},
         {0x123456, KGfxPixelFormatARGB32, 0x563412},
     };
     for (const Case& test : cases)
@@ -237,9 +237,9 @@ TEST_F(Elements, ImageElementFromADescription)
     factory.Add("pic.img", image);
     KSysObject::Release(image);
 
-    KGfxElement* element = KGfxElement::CreateFromDescription(Description(
-        "Image", {{"FileName", Str("pic.img")}, {"transparentcolor", List({Int(255), Int(0),
-                                                                           Int(255)})}}));
+    KGfxElement* element = KGfxElement::CreateFromDescription(
+        Description("Image", {{"FileName", Str("pic.img")},
+                              {"transparentcolor", List({Int(255), Int(0), Int(255)})}}));
     ASSERT_NE(element, nullptr);
     auto* imageElement = static_cast<KGfxElementImage*>(element);
     EXPECT_EQ(imageElement->GetImage(), image);
@@ -275,14 +275,21 @@ TEST_F(Elements, ImageElementAttributeCases)
         {"no file name", {}, false, false, 0},
         {"file name not a string", {{"Filename", Int(3)}}, false, false, 0},
         {"an image that does not load", {{"Filename", Str("missing.img")}}, true, false, 0},
-        {"colour not a list", {{"Filename", Str("pic.img")}, {"TransparentColor", Int(5)}}, true,
-         true, 0},
-        {"colour with a real", {{"Filename", Str("pic.img")},
-                                {"TransparentColor", List({Int(1), Real(2), Int(3)})}},
-         false, true, 0},
-        {"colour too short", {{"Filename", Str("pic.img")},
-                              {"TransparentColor", List({Int(1), Int(2)})}},
-         false, true, 0},
+        {"colour not a list",
+         {{"Filename", Str("pic.img")}, {"TransparentColor", Int(5)}},
+         true,
+         true,
+         0},
+        {"colour with a real",
+         {{"Filename", Str("pic.img")}, {"TransparentColor", List({Int(1), Real(2), Int(3)})}},
+         false,
+         true,
+         0},
+        {"colour too short",
+         {{"Filename", Str("pic.img")}, {"TransparentColor", List({Int(1), Int(2)})}},
+         false,
+         true,
+         0},
         {"a name above the data folders", {{"Filename", Str("..\\pic.img")}}, true, false, 0},
     };
     for (const Case& test : cases)
@@ -394,9 +401,17 @@ TEST_F(AnimationElement, PlayModes)
         {"loop, a whole number of passes", 10, 1, 4, 1, {{400, -1, 1}, {40, 0, 1}, {60, -1, 2}}},
         {"once stops on its last frame", 10, 0, 5, 3, {{100, -1, 4}, {100, 1, 4}, {300, 1, 4}}},
         {"once, a multiple of the range", 10, 0, 5, 3, {{500, -1, 3}}},
-        {"ping-pong turns at the end", 10, 2, 5, 0,
+        {"ping-pong turns at the end",
+         10,
+         2,
+         5,
+         0,
          {{100, -1, 1}, {100, -1, 2}, {100, -1, 3}, {100, -1, 4}, {100, 3, 3}, {100, -1, 2}}},
-        {"ping-pong turns at the start", 10, 2, 5, 3,
+        {"ping-pong turns at the start",
+         10,
+         2,
+         5,
+         3,
          {{200, 3, 3}, {100, -1, 2}, {100, -1, 1}, {100, -1, 0}, {100, 3, 1}, {100, -1, 2}}},
         {"ping-pong of two frames", 10, 2, 2, 0, {{100, -1, 1}, {100, 3, 0}, {100, 3, 1}}},
         {"one frame", 10, 1, 1, 0, {{100, -1, 0}, {300, -1, 0}}},
@@ -493,8 +508,8 @@ TEST_F(AnimationElement, ReadFromADescriptionItPlaysAtOnce)
     AddFrames(*animation, {{KGfxAnimFrame::kNoImage, 0, 0, 0}, {KGfxAnimFrame::kNoImage, 0, 0, 0}});
     factory.Add("walk.anm", animation);
 
-    KGfxElement* element =
-        KGfxElement::CreateFromDescription(Description("Animation", {{"Filename", Str("walk.anm")}}));
+    KGfxElement* element = KGfxElement::CreateFromDescription(
+        Description("Animation", {{"Filename", Str("walk.anm")}}));
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetWidth(), 24);
     EXPECT_EQ(element->GetHeight(), 12);
@@ -572,9 +587,13 @@ TEST_F(Elements, SolidRectangleAttributeCases)
         {"size not a list", {{"FillColor", colour()}, {"Size", Int(3)}}, false},
         {"size of strings", {{"FillColor", colour()}, {"Size", List({Str("a"), Str("b")})}}, false},
         {"margins not integers",
-         {{"FillColor", colour()}, {"InteriorMargin", List({Real(1), Real(2)})}}, false},
-        {"everything", {{"FillColor", colour()}, {"FillBorderColor", colour()},
-                        {"Size", List({Int(10), Int(20)})}, {"InteriorMargin", List({Int(3), Int(4)})}},
+         {{"FillColor", colour()}, {"InteriorMargin", List({Real(1), Real(2)})}},
+         false},
+        {"everything",
+         {{"FillColor", colour()},
+          {"FillBorderColor", colour()},
+          {"Size", List({Int(10), Int(20)})},
+          {"InteriorMargin", List({Int(3), Int(4)})}},
          true},
     };
     for (const Case& test : cases)
@@ -628,9 +647,24 @@ TEST_F(ImageFrame, NinePiecesAroundATiledFill)
     auto surface = MakeSurface(128, 64);
     element.Draw(surface.get(), 0, 0, nullptr);
 
-    EXPECT_EQ(At(0), (Points{{0, 0}, {16, 0}, {32, 0}, {48, 0}, {64, 0}, {80, 0},
-                             {0, 16}, {16, 16}, {32, 16}, {48, 16}, {64, 16}, {80, 16},
-                             {0, 32}, {16, 32}, {32, 32}, {48, 32}, {64, 32}, {80, 32}}));
+    EXPECT_EQ(At(0), (Points{{0, 0},
+                             {16, 0},
+                             {32, 0},
+                             {48, 0},
+                             {64, 0},
+                             {80, 0},
+                             {0, 16},
+                             {16, 16},
+                             {32, 16},
+                             {48, 16},
+                             {64, 16},
+                             {80, 16},
+                             {0, 32},
+                             {16, 32},
+                             {32, 32},
+                             {48, 32},
+                             {64, 32},
+                             {80, 32}}));
     EXPECT_EQ(At(1), (Points{{0, 0}}));
     EXPECT_EQ(At(2), (Points{{16, 0}, {32, 0}, {48, 0}, {64, 0}}));
     EXPECT_EQ(At(3), (Points{{74, 0}}));
@@ -646,6 +680,38 @@ TEST_F(ImageFrame, NinePiecesAroundATiledFill)
     }
     // The fill's viewport is put back.
     EXPECT_EQ(surface->GetViewport(), (KGfxRect{0, 0, 128, 64}));
+}
+
+TEST_F(ImageFrame, EdgesAreBoundedByTheTopLeftCornerAtBothEnds)
+{
+    // Corners of different sizes: the runs stop at the top-left corner's size from either end,
+    // and the bottom-right corner stands on the bottom-left corner's height.
+    const std::pair<int, int> sizes[] = {{8, 6}, {10, 8}, {4, 4}, {20, 12}, {4, 4},
+                                         {4, 4}, {6, 5},  {4, 4}, {7, 9}};
+    std::vector<KGfxImage*> images;
+    std::vector<KGfxAnimFrame> records;
+    for (int32_t piece = 0; piece < 9; ++piece)
+    {
+        m_pieces.push_back(
+            std::make_unique<RecordingImage>(sizes[piece].first, sizes[piece].second));
+        images.push_back(m_pieces.back().get());
+        records.push_back({static_cast<uint16_t>(piece), 0, 0, 0});
+    }
+    HeldAnimation animation;
+    SetImages(animation, images);
+    AddFrames(animation, records);
+    KGfxElementImageFrame element;
+    element.SetAnimation(&animation);
+    element.SetSize(50, 40);
+    auto surface = MakeSurface(64, 64);
+    element.Draw(surface.get(), 0, 0, nullptr);
+    EXPECT_EQ(At(2),
+              (Points{{10, 0}, {14, 0}, {18, 0}, {22, 0}, {26, 0}, {30, 0}, {34, 0}, {38, 0}}));
+    EXPECT_EQ(At(3), (Points{{30, 0}}));
+    EXPECT_EQ(At(4), (Points{{0, 8}, {0, 12}, {0, 16}, {0, 20}, {0, 24}, {0, 28}}));
+    EXPECT_EQ(At(6), (Points{{0, 35}}));
+    EXPECT_EQ(At(8), (Points{{43, 35}}));
+    element.SetAnimation(nullptr);
 }
 
 TEST_F(ImageFrame, NarrowerThanItsTopCornersHasNoTopOrBottomEdge)
@@ -690,10 +756,8 @@ TEST_F(ImageFrame, MissingAndEmptyPiecesAreLeftOut)
         std::vector<int32_t> unset; // pieces whose record names no image
     };
     const Case cases[] = {
-        {"no frames", 0, 16, {}},
-        {"two frames", 2, 16, {}},
-        {"five frames", 5, 16, {}},
-        {"records without images", 9, 16, {2, 5, 7}},
+        {"no frames", 0, 16, {}},        {"two frames", 2, 16, {}},
+        {"five frames", 5, 16, {}},      {"records without images", 9, 16, {2, 5, 7}},
         {"zero-sized pieces", 9, 0, {}},
     };
     for (const Case& test : cases)

@@ -85,8 +85,8 @@ public:
 
     RecordingImage(uint16_t width, uint16_t height)
     {
-        Karvo::KGfxImageHeader header = ImageTest::PlainHeader(width, height,
-                                                               Karvo::KGfxPixelFormat565);
+        Karvo::KGfxImageHeader header =
+            ImageTest::PlainHeader(width, height, Karvo::KGfxPixelFormat565);
         header.logicalWidth = width;
         header.logicalHeight = height;
         m_header = header;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,10 +136,39 @@ class TextAnimation : public KGfxAnimation
     KSYS_DECLARE_CLASS(TextAnimation)
 };
 
+// An application's animation that keeps a tail of its own after the engine's part of the file,
+// opened by the tag "TAIL", and refuses a file without it, as a game's animation class does.
+class TailedAnimation : public KGfxAnimation
+{
+    KSYS_DECLARE_CLASS(TailedAnimation)
+
+public:
+    bool Read(KSysFile* file) override
+    {
+        if (!KGfxAnimation::Read(file))
+        {
+            return false;
+        }
+        char tag[4] = {};
+        uint8_t value = 0;
+        if (file->Read(tag, 4) != 4 || std::memcmp(tag, "TAIL", 4) != 0 ||
+            file->Read(&value, 1) != 1)
+        {
+            Clear();
+            return false;
+        }
+        tail = value;
+        return true;
+    }
+
+    int tail = -1;
+};
+
 } // namespace
 
 KSYS_DEFINE_CLASS(RefusingFile, Karvo::KSysFile)
 KSYS_DEFINE_CLASS(TextAnimation, Karvo::KGfxAnimation)
+KSYS_DEFINE_CLASS(TailedAnimation, Karvo::KGfxAnimation)
 
 class Factory : public ::testing::Test
 {
@@ -364,8 +394,10 @@ TEST_F(Factory, ImageNamesThatLeaveTheDataFoldersAreNotLoaded)
     EXPECT_EQ(factory.requested, (std::vector<std::string>{"sub/a.img", "\\sub\\a.img"}));
     EXPECT_NE(animation->GetImage(2), nullptr);
     EXPECT_NE(animation->GetImage(3), nullptr);
-    EXPECT_TRUE(Logged("KARVO: Image: Refused the name \"../x.img\": it leaves the data folders\n"));
-    EXPECT_TRUE(Logged("KARVO: Image: Refused the name \"/etc/passwd\": it leaves the data folders\n"));
+    EXPECT_TRUE(
+        Logged("KARVO: Image: Refused the name \"../x.img\": it leaves the data folders\n"));
+    EXPECT_TRUE(
+        Logged("KARVO: Image: Refused the name \"/etc/passwd\": it leaves the data folders\n"));
     factory.Release(animation);
 }
 
@@ -393,6 +425,36 @@ TEST_F(Factory, AnimationsInTextFormAndFromAGivenFile)
     // Both went through the application's LoadImage; the second found the image cached.
     EXPECT_EQ(factory.requested, (std::vector<std::string>{"a.img", "a.img"}));
     EXPECT_EQ(fromName->GetImage(0), fromFile->GetImage(0));
+}
+
+TEST_F(Factory, AnApplicationsAnimationClassReadsItsOwnTail)
+{
+    Write("a.img", KimgOf(1, 1, 1));
+    Write("tailed.anm", AnimOf({"a.img"}) + "TAIL" + std::string(1, '\x2A'));
+    Write("untailed.anm", AnimOf({"a.img"}));
+    Write("text.anm", "Animation Layer 0 Frame 0 0 \"a.img\" End End");
+    CountingFactory factory;
+    factory.SetAnimationClass(KSYS_CLASS(TailedAnimation));
+
+    auto* tailed = static_cast<TailedAnimation*>(factory.LoadAnimation("tailed.anm", nullptr));
+    ASSERT_NE(tailed, nullptr);
+    EXPECT_EQ(tailed->GetClass(), KSYS_CLASS(TailedAnimation));
+    EXPECT_EQ(tailed->tail, 0x2A);
+    EXPECT_NE(tailed->GetImage(0), nullptr);
+    // Without its tail the binary form is refused and the text form tried from the same place:
+    // it does not read either, so the animation is empty.
+    KGfxAnimation* untailed = factory.LoadAnimation("untailed.anm", nullptr);
+    ASSERT_NE(untailed, nullptr);
+    EXPECT_EQ(untailed->GetLayerCount(), 0);
+    EXPECT_EQ(untailed->GetImageCount(), 0);
+    KGfxAnimation* text = factory.LoadAnimation("text.anm", nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFrameCount(), 1u);
+    EXPECT_EQ(factory.requested, (std::vector<std::string>{"a.img", "a.img"}));
+    for (KGfxAnimation* animation : {static_cast<KGfxAnimation*>(tailed), untailed, text})
+    {
+        factory.Release(animation);
+    }
 }
 
 TEST_F(Factory, FontsAreCachedApartFromTheirGlyphImage)

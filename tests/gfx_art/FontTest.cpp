@@ -178,8 +178,8 @@ TEST(BitmapFont, TextWidth)
         int32_t width;
     };
     const Case cases[] = {
-        {"", 0, 0},     {"A", 0, 3},    {"ABA", 0, 8},  {"ABA", 1, 10},
-        {"AZ", 0, 3},   {"AZ", 1, 4},   {"Z", 2, 0},    {"ZZ", 2, 2},
+        {"", 0, 0},   {"A", 0, 3},  {"ABA", 0, 8}, {"ABA", 1, 10},
+        {"AZ", 0, 3}, {"AZ", 1, 4}, {"Z", 2, 0},   {"ZZ", 2, 2},
     };
     for (const Case& test : cases)
     {

@@ -152,6 +152,21 @@ TEST(PlatformBackend, RealTimerAndCounterRunAtTheirStatedRates)
     EXPECT_GE(milliseconds, 45u);
 }
 
+TEST(PlatformBackend, SleepWaitsOrAdvancesTheTestClock)
+{
+    PosixSystemBackend real;
+    const uint32_t before = real.Milliseconds();
+    real.Sleep(20);
+    EXPECT_GE(real.Milliseconds() - before, 20u);
+
+    TestSystemBackend backend;
+    backend.SetMilliseconds(100);
+    backend.Sleep(40);
+    EXPECT_EQ(backend.Milliseconds(), 140u);
+    EXPECT_EQ(backend.CallCount(Call::Sleep), 1);
+    EXPECT_EQ(backend.Records()[0].value, 40);
+}
+
 TEST(PlatformBackend, TimeCriticalPriorityIsRestored)
 {
     PosixSystemBackend real;

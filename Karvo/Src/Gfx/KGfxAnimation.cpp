@@ -33,8 +33,8 @@ void KGfxAnimation::Init()
 
 void KGfxAnimation::UpdateHeader()
 {
-    const uint64_t frameBytes = uint64_t{m_header.frameCount} * m_layers.GetSize() *
-                                m_header.frameRecordSize;
+    const uint64_t frameBytes =
+        uint64_t{m_header.frameCount} * m_layers.GetSize() * m_header.frameRecordSize;
     m_header.frameDataSize = static_cast<uint32_t>(frameBytes + 4);
     m_header.imageCount = static_cast<uint16_t>(m_images.GetSize());
     m_header.layerCount = static_cast<uint8_t>(m_layers.GetSize());

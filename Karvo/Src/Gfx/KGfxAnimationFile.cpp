@@ -164,8 +164,8 @@ bool KGfxAnimation::ReadImageNames(KSysFile* file, uint16_t version, uint32_t co
             {
                 return false;
             }
-            name = FieldText(record + kOldImageNameOffset,
-                             kOldImageRecordSize - kOldImageNameOffset);
+            name =
+                FieldText(record + kOldImageNameOffset, kOldImageRecordSize - kOldImageNameOffset);
         }
         else if (!ReadCountedName(file, name))
         {
@@ -207,8 +207,8 @@ bool KGfxAnimation::Read(KSysFile* file)
     }
     if (header.frameRecordSize < kDefaultRecordSize || header.frameRecordSize > kMaxRecordSize)
     {
-        KSysLog("KARVO: Animation: %s: frame record size %u is not supported\n",
-                m_name.GetText(), header.frameRecordSize);
+        KSysLog("KARVO: Animation: %s: frame record size %u is not supported\n", m_name.GetText(),
+                header.frameRecordSize);
         return fail();
     }
     Clear();

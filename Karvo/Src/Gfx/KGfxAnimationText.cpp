@@ -6,7 +6,10 @@
 #include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Karvo
@@ -28,7 +31,14 @@ int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
     }
     if (kind == KSysScriptToken::Real)
     {
-        return static_cast<int32_t>(token.GetReal());
+        // A real out of the integers' range saturates; one that is no number reads as 0.
+        const double real = token.GetReal();
+        if (std::isnan(real))
+        {
+            return 0;
+        }
+        return static_cast<int32_t>(std::clamp<double>(real, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
     }
     tokenizer.PushBack(token);
     return 0;
@@ -133,8 +143,9 @@ bool KGfxAnimation::ReadTextLayer(KSysScriptTokenizer& tokenizer, int32_t layer)
             {
                 const int32_t image =
                     std::strcmp(name, kNoImageName) == 0 ? -1 : FindOrAddImage(name);
-                frames.push_back({image < 0 ? KGfxAnimFrame::kNoImage : static_cast<uint16_t>(image),
-                                  static_cast<int16_t>(x), static_cast<int16_t>(y), 0});
+                frames.push_back(
+                    {image < 0 ? KGfxAnimFrame::kNoImage : static_cast<uint16_t>(image),
+                     static_cast<int16_t>(x), static_cast<int16_t>(y), 0});
             }
         }
         else if (token.IsWord("Flags"))
@@ -169,9 +180,9 @@ bool KGfxAnimation::WriteText(FILE* stream)
         {
             const KGfxAnimFrame* frame = GetFrame(layer, static_cast<int32_t>(index));
             const KGfxImageRef* image = GetImageRef(frame->image);
-            const char* name =
-                frame->image == KGfxAnimFrame::kNoImage || !image ? kNoImageName
-                                                                    : image->GetName().GetText();
+            const char* name = frame->image == KGfxAnimFrame::kNoImage || !image
+                                   ? kNoImageName
+                                   : image->GetName().GetText();
             std::fprintf(stream, "    Frame %d %d \"%s\"\n", frame->x, frame->y, name);
             if (frame->flags != 0)
             {

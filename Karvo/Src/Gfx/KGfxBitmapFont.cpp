@@ -48,8 +48,8 @@ void KGfxBitmapFont::SetGlyphImage(KGfxImage* image)
 uint32_t KGfxBitmapFont::StripPixel(int32_t x, int32_t y) const
 {
     const uint32_t bytesPerPixel = m_image->GetBytesPerPixel();
-    const uint8_t* at = m_image->GetPixels() + size_t(y) * m_image->GetHeader().pitch +
-                        size_t(x) * bytesPerPixel;
+    const uint8_t* at =
+        m_image->GetPixels() + size_t(y) * m_image->GetHeader().pitch + size_t(x) * bytesPerPixel;
     uint32_t value = 0;
     for (uint32_t byte = 0; byte < bytesPerPixel; ++byte)
     {
@@ -175,8 +175,8 @@ void KGfxBitmapFont::DrawText(KGfxSurface* surface, const char* text, int32_t x,
         {
             continue;
         }
-        m_image->Draw(surface, static_cast<int32_t>(left), y, width, -1, m_positions[*at], 0,
-                      flags, key);
+        m_image->Draw(surface, static_cast<int32_t>(left), y, width, -1, m_positions[*at], 0, flags,
+                      key);
         left += m_charSpacing + width;
     }
 }

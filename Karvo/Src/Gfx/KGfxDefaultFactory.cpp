@@ -202,8 +202,8 @@ void KGfxDefaultFactory::ConvertToDisplayFormat(KGfxImage* image) const
 KSysFile* KGfxDefaultFactory::OpenByName(const char* name)
 {
     KSysObject* made = CreateInHeap(m_fileClass);
-    KSysFile* file = made && made->IsKindOf(KSYS_CLASS(KSysFile)) ? static_cast<KSysFile*>(made)
-                                                                   : nullptr;
+    KSysFile* file =
+        made && made->IsKindOf(KSYS_CLASS(KSysFile)) ? static_cast<KSysFile*>(made) : nullptr;
     if (!file)
     {
         delete made;

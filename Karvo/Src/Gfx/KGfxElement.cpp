@@ -136,8 +136,8 @@ bool KGfxElement::ReadNumbers(const KSysScriptValue* list, int32_t* values, int3
         }
         else if (item->GetKind() == KSysScriptValue::Real)
         {
-            values[index] = static_cast<int32_t>(std::clamp(item->GetReal(), -2147483648.0f,
-                                                            2147483520.0f));
+            values[index] =
+                static_cast<int32_t>(std::clamp(item->GetReal(), -2147483648.0f, 2147483520.0f));
         }
         else
         {

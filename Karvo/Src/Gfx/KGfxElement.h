@@ -30,8 +30,8 @@ public:
     enum DrawMode : uint32_t
     {
         DrawAtPoint = 0,
-        DrawTiled = 1,    // over the surface's viewport
-        DrawCentred = 2,  // in the surface's clip rectangle
+        DrawTiled = 1,   // over the surface's viewport
+        DrawCentred = 2, // in the surface's clip rectangle
     };
 
     KGfxElement() = default;

@@ -1,8 +1,8 @@
 #include "Gfx/KGfxElementImage.h"
 
 #include "Gfx/KGfxDataName.h"
-#include "Gfx/KGfxFactory.h"
 #include "Gfx/KGfxElementPlacement.h"
+#include "Gfx/KGfxFactory.h"
 #include "Gfx/KGfxImage.h"
 #include "Gfx/KGfxSurface.h"
 #include "Sys/KSysScriptValue.h"

@@ -134,10 +134,9 @@ void KGfxElementImageFrame::Draw(KGfxSurface* surface, int32_t x, int32_t y, KSy
     {
         return;
     }
-    const KGfxRect frame = {x, y, static_cast<int32_t>(std::min<int64_t>(int64_t{x} + m_width,
-                                                                         INT32_MAX)),
-                            static_cast<int32_t>(std::min<int64_t>(int64_t{y} + m_height,
-                                                                   INT32_MAX))};
+    const KGfxRect frame = {
+        x, y, static_cast<int32_t>(std::min<int64_t>(int64_t{x} + m_width, INT32_MAX)),
+        static_cast<int32_t>(std::min<int64_t>(int64_t{y} + m_height, INT32_MAX))};
     KGfxSurfaceDrawState saved;
     surface->GetDrawState(saved);
     DrawFill(surface, frame);
@@ -191,10 +190,10 @@ void KGfxElementImageFrame::DrawBorder(KGfxSurface* surface, const KGfxRect& fra
         }
     };
     const Piece& topLeft = pieces[kTopLeft];
-    const int64_t spanX = int64_t{frame.right} - pieces[kTopRight].width - topLeft.width -
-                          frame.left;
-    const int64_t spanY = int64_t{frame.bottom} - pieces[kBottomLeft].height - topLeft.height -
-                          frame.top;
+    const int64_t spanX =
+        int64_t{frame.right} - pieces[kTopRight].width - topLeft.width - frame.left;
+    const int64_t spanY =
+        int64_t{frame.bottom} - pieces[kBottomLeft].height - topLeft.height - frame.top;
     const int64_t bottomRow = int64_t{frame.bottom} - pieces[kBottomLeft].height;
 
     draw(kTopLeft, frame.left, frame.top);
@@ -203,10 +202,10 @@ void KGfxElementImageFrame::DrawBorder(KGfxSurface* surface, const KGfxRect& fra
     {
         const int64_t first = int64_t{frame.left} + topLeft.width;
         const int64_t limit = int64_t{frame.right} - topLeft.width;
-        Repeat(first, limit, pieces[kTop].width,
-               [&](int32_t at) { draw(kTop, at, frame.top); });
+        Repeat(first, limit, pieces[kTop].width, [&](int32_t at) { draw(kTop, at, frame.top); });
         Repeat(first, limit, pieces[kBottom].width,
-               [&](int32_t at) { draw(kBottom, at, int64_t{frame.bottom} - pieces[kBottom].height); });
+               [&](int32_t at)
+               { draw(kBottom, at, int64_t{frame.bottom} - pieces[kBottom].height); });
     }
     draw(kTopRight, int64_t{frame.right} - pieces[kTopRight].width, frame.top);
     if (spanY > 0)

@@ -37,8 +37,8 @@ void KGfxForEachTile(const KGfxRect& viewport, int32_t width, int32_t height, Dr
 // larger than the rectangle lands far outside it.
 inline int32_t KGfxCentredOffset(int32_t low, int32_t high, int32_t size)
 {
-    const uint32_t difference = static_cast<uint32_t>(high) - static_cast<uint32_t>(size) -
-                                static_cast<uint32_t>(low);
+    const uint32_t difference =
+        static_cast<uint32_t>(high) - static_cast<uint32_t>(size) - static_cast<uint32_t>(low);
     return static_cast<int32_t>(difference / 2);
 }
 

@@ -50,8 +50,8 @@ void VerticalLine(KGfxSurface& surface, int32_t x, int32_t top, int32_t bottom)
 // start + size, kept where one less still fits.
 int32_t EdgeAt(int32_t start, int32_t size)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{start} + size, INT32_MIN + 1,
-                                                    INT32_MAX));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{start} + size, INT32_MIN + 1, INT32_MAX));
 }
 
 } // namespace

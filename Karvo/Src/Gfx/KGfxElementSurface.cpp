@@ -2,7 +2,6 @@
 
 #include "Gfx/KGfxElementPlacement.h"
 #include "Gfx/KGfxSurface.h"
-#include "Gfx/KGfxSurfaceDisposal.h"
 
 namespace Karvo
 {
@@ -23,7 +22,7 @@ void KGfxElementSurface::SetSurface(KGfxSurface* surface, bool owns)
 {
     if (m_ownsSurface && m_surface && m_surface != surface)
     {
-        KGfxDisposeOfSurface(m_surface);
+        m_surface->Destroy();
     }
     m_surface = surface;
     m_ownsSurface = owns;

@@ -23,7 +23,8 @@ public:
     int32_t GetHeight() override;
     void Draw(KGfxSurface* surface, int32_t x, int32_t y, KSysObject* owner) override;
 
-    // A surface the element owns is disposed of before the new one is stored.
+    // A surface the element owns goes back to its interface (KGfxSurface::Destroy) before the
+    // new one is stored.
     void SetSurface(KGfxSurface* surface, bool owns);
     void SetLockSource(bool lock) { m_lockSource = lock; }
 

@@ -1,5 +1,7 @@
 #include "Gfx/KGfxSurface.h"
 
+#include "Gfx/KGfxInterface.h"
+
 #include <cstring>
 
 namespace Karvo
@@ -49,6 +51,14 @@ bool KGfxSurface::Reset()
     m_viewport = m_clip;
     SetColour(0xFFFFFF);
     return true;
+}
+
+void KGfxSurface::Destroy()
+{
+    if (m_interface)
+        m_interface->DestroySurface(this);
+    else
+        delete this;
 }
 
 void KGfxSurface::SetClipRect(const KGfxRect& rect)

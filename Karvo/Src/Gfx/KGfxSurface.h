@@ -61,6 +61,8 @@ public:
     // otherwise the fill's result code.
     int32_t FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     uint32_t SetColour(uint32_t pixel);
+    // Hands the surface to its interface, which deletes it (a surface without one is deleted).
+    void Destroy();
     // False on a surface without tables (one whose Create failed).
     bool Lock();
     bool Unlock();

@@ -1,0 +1,13 @@
+#include "Snd/KSndCachedSample.h"
+
+#include <cstdlib>
+
+namespace Karvo
+{
+
+KSndCachedSample::~KSndCachedSample()
+{
+    std::free(m_data);
+}
+
+} // namespace Karvo

@@ -1,0 +1,79 @@
+#include "platform/display/SdlDisplayBackend.h"
+
+namespace platform::display
+{
+
+SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window) : m_window(window)
+{
+}
+
+SdlDisplayBackend::~SdlDisplayBackend()
+{
+    Shutdown();
+}
+
+bool SdlDisplayBackend::Start()
+{
+    if (m_started)
+        return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+    {
+        desktop.w = 640;
+        desktop.h = 480;
+    }
+    m_setup.desktopWidth = static_cast<uint32_t>(desktop.w);
+    m_setup.desktopHeight = static_cast<uint32_t>(desktop.h);
+    m_setup.desktopFormat = kFormat565;
+    m_setup.modes = StandardModes(m_setup.desktopWidth, m_setup.desktopHeight);
+    m_setup.hardware.caps2 = kDisplayCanRenderWindowed;
+    m_window.SetDisplayHooks(this);
+    m_started = true;
+    return true;
+}
+
+void SdlDisplayBackend::Shutdown()
+{
+    m_presenter.Shutdown();
+    if (m_started)
+        m_window.SetDisplayHooks(nullptr);
+    m_started = false;
+}
+
+void SdlDisplayBackend::EnumerateDrivers(
+    const std::function<bool(const Guid*, const char*, const char*, uintptr_t)>& visit)
+{
+    if (m_started)
+        visit(nullptr, "SDL display", "display", 0);
+}
+
+Result SdlDisplayBackend::CreateDisplay(const Guid* driver, Display** created)
+{
+    if (!created)
+        return kInvalidParams;
+    *created = nullptr;
+    if (!m_started || driver)
+        return kInvalidParams;
+    return CreateMemoryDisplay(*this, m_registry, m_setup, created);
+}
+
+Result SdlDisplayBackend::Show(const Frame& frame, ShowKind)
+{
+    return m_presenter.Show(m_window.GetSdlWindow(), frame);
+}
+
+Result SdlDisplayBackend::SetFullScreen(WindowHandle window, bool fullScreen)
+{
+    if (!m_window.SdlWindowOf(window))
+        return kInvalidParams;
+    return m_window.SetFullScreen(fullScreen) ? kOk : kFailed;
+}
+
+void SdlDisplayBackend::SetPageSize(uint32_t width, uint32_t height)
+{
+    m_window.Mapping().SetPageSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
+} // namespace platform::display
