@@ -47,7 +47,7 @@ protected:
 
     std::vector<KGfxRect> PaintedRects()
     {
-        auto& painted = const_cast<KGfxRegion&>(manager->GetPaintedRegion());
+        KGfxRegion& painted = manager->GetPaintedRegion();
         std::vector<KGfxRect> rects(static_cast<size_t>(painted.BuildRectList(true)));
         for (size_t index = 0; index < rects.size(); ++index)
         {
