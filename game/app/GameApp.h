@@ -12,7 +12,7 @@ namespace Karvo
 {
 class KInpDevice;
 class KSysScript;
-}
+} // namespace Karvo
 
 // The game's application: the one application object. It brings the game layer up on the
 // engine, evaluates the game flow once a frame, runs the frame loop with its input routing and
