@@ -105,6 +105,10 @@ private:
     // Movies play their sound on the sound system's output.
     void ConnectMovieSound();
     int RunFrames();
+    // The frame's steps after the game flow.
+    void PumpFrameMessages();
+    void UpdateFrame();
+    void DrawFrame();
     void RouteKey(const Karvo::KInpEvent& event);
 };
 
