@@ -1,6 +1,7 @@
 #include "SampleTree.h"
 
 #include "CharacterArt.h"
+#include "FrontEndData.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -71,6 +72,10 @@ bool WriteSampleTree(const std::string& root)
         return false;
     }
     if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()))
+    {
+        return false;
+    }
+    if (!WriteFrontEndData(root))
     {
         return false;
     }
