@@ -8,6 +8,13 @@ daubrix_install_missing
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(daubrix_jobs)"
 
+# The sample data tree, made again whenever the tool writes a newer version of it.
+sampledata=build/default/tools/sampledata/sampledata
+data=build/default/sampledata
+if ! cmp -s <("$sampledata" --version) "$data/sampledata.version"; then
+  "$sampledata" "$data"
+fi
+
 program=build/default/game/app/DaubrixApp
 if [ -x "$program" ]; then
   exec "$program" "$@"

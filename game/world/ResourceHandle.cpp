@@ -1,0 +1,25 @@
+#include "world/ResourceHandle.h"
+
+ResourceHandle::ResourceHandle(const Karvo::KSysString& name, uint32_t owner)
+    : m_name(name), m_owner(owner)
+{
+}
+
+ResourceHandle::~ResourceHandle()
+{
+    Release();
+}
+
+void ResourceHandle::Release()
+{
+    Karvo::KSysObject* resource = m_resource;
+    m_resource = nullptr;
+    Karvo::KSysObject::Release(resource);
+}
+
+void ResourceHandle::Keep(Karvo::KSysObject* resource, uint32_t size)
+{
+    resource->AddRef();
+    m_resource = resource;
+    m_size = size;
+}

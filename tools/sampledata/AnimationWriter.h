@@ -1,0 +1,37 @@
+#pragma once
+
+// Iso animations (".anm"): the engine's ANIM data and the game's "ISOA" part, written with the
+// game's own writer.
+
+#include "RunEncoder.h"
+
+#include "world/BBoxKey.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SampleData
+{
+
+struct AnimationFrame
+{
+    std::string image; // full resource name of the frame's image, "group\file.img"
+    BBoxKey box;       // the frame's first box, of kind 0
+};
+
+struct AnimationRecord
+{
+    std::string name;
+    uint8_t framesPerSecond = 10;
+    uint8_t playMode = 0; // 0 once, 1 loop, 2 ping-pong
+    uint16_t width = 0;   // the frame size on screen
+    uint16_t height = 0;
+    int16_t relative2DX = 0; // where the frame lies from the object's position, on screen
+    int16_t relative2DY = 0;
+    std::vector<AnimationFrame> frames;
+};
+
+Bytes WriteAnimation(const AnimationRecord& record);
+
+} // namespace SampleData

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ResourceGroup.h"
+
+#include <vector>
+
+namespace SampleData
+{
+
+// The seven characters, one resource group each ("zel", "gorbo", "nuggin", "tibbet", "voskel",
+// "grisby", "mrsprocket"), each with its base object "<group>\<group>.bobj" of type key
+// "ClassTypeCharacter" and the type number of its character id, and every animation the
+// characters use: 0 at rest, 1 to 64 walking (1 + 8 x direction + facing), 65 to 80 standing
+// (65 + 16-way facing), 145 to 152 walking while covered in paint, 153 to 155 idling, 157 to 164
+// ducking, 127 laughing, 128 sneezing, 129 seeing stars and 167 itching.
+std::vector<ResourceGroup> MakeCharacterArt();
+
+} // namespace SampleData
