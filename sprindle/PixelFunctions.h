@@ -1,43 +1,25 @@
-// The pixel functions of the run operations, on one pixel or on a pair of pixels in a 32-bit
-// word (first pixel in the low half). Every field is divided by masked shifts: the mask, repeated
-// in both halves, clears the bits a shift moves in from the field above, from bit 15 in 5-5-5 and
-// from the other pixel of the pair, and no partial sum or difference leaves its field, so pairs
-// give exactly what two single pixels give.
+// The pixel functions of the run operations, on a word of any number of pixels (PixelWords.h).
+// Every field is divided by masked shifts and no partial sum or difference leaves its field, so a
+// word of several pixels gives exactly what each of its pixels gives alone.
 #pragma once
 
-#include <cstdint>
+#include "PixelWords.h"
 
 namespace Sprindle
 {
-
-struct Layout555
-{
-    static constexpr uint32_t kMask[5] = {0, 0x3DEF, 0x1CE7, 0x0C63, 0x0421};
-};
-
-struct Layout565
-{
-    static constexpr uint32_t kMask[5] = {0, 0x7BEF, 0x39E7, 0x18E3, 0x0861};
-};
-
-// Each field of x divided by 2^K, for both pixels of the word.
-template <class Layout, int K> constexpr uint32_t Div(uint32_t x)
-{
-    return (x >> K) & (Layout::kMask[K] * 0x00010001u);
-}
 
 struct Copy
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = false;
-    static constexpr uint32_t Apply(uint32_t s, uint32_t) { return s; }
+    template <class W> static W Apply(W s, W) { return s; }
 };
 
 struct Black
 {
     static constexpr bool kReadsSource = false;
     static constexpr bool kReadsDest = false;
-    static constexpr uint32_t Apply(uint32_t, uint32_t) { return 0; }
+    template <class W> static W Apply(W, W) { return W{}; }
 };
 
 // Operations 2, 3 and 4: a quarter, a half and three quarters of the source over the destination.
@@ -45,7 +27,7 @@ template <class Layout, int Op> struct Blend
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = true;
-    static constexpr uint32_t Apply(uint32_t s, uint32_t d)
+    template <class W> static W Apply(W s, W d)
     {
         if constexpr (Op == 2)
             return Div<Layout, 1>(d) + Div<Layout, 2>(d) + Div<Layout, 2>(s);
@@ -62,7 +44,7 @@ template <class Layout, int K> struct Shade
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = false;
-    static constexpr uint32_t Apply(uint32_t s, uint32_t)
+    template <class W> static W Apply(W s, W)
     {
         if constexpr (K == 1)
             return s - Div<Layout, 4>(s);
@@ -102,7 +84,7 @@ template <class Layout, int Op> struct Darken
 {
     static constexpr bool kReadsSource = false;
     static constexpr bool kReadsDest = true;
-    static constexpr uint32_t Apply(uint32_t, uint32_t d)
+    template <class W> static W Apply(W, W d)
     {
         if constexpr (Op == 20)
             return Div<Layout, 1>(d) + Div<Layout, 2>(d);

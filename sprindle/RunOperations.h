@@ -1,47 +1,151 @@
-// The four run geometries. Each run operation handles an odd first pixel alone, then its pairs
-// through one straight sequence of 63 pair steps entered by a jump table at the step that leaves
-// exactly the pairs to do: no loop and no test per pixel or per pair. Each step addresses its pair
-// at a constant distance from the run's end, so the steps need no pointer updates.
+// The four run geometries. The full-size ones (normal and mirrored) draw a run in the widest words
+// that fit it (eight pixels with SSE2, four without). The half-size ones draw one pixel of every
+// pair: an odd first pixel alone, then the pairs through one straight sequence of 63 pair steps
+// entered by a jump table at the step that leaves exactly the pairs to do; each step addresses its
+// pair at a constant distance from the run's end, so the steps need no pointer updates.
 #pragma once
 
 #include "Contract.h"
+#include "PixelFunctions.h"
 #include "Sprindle.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace Sprindle
 {
 
-inline uint32_t Load16(const uint8_t* at)
+inline void ExpectRun([[maybe_unused]] const uint8_t* dst, [[maybe_unused]] int32_t count)
 {
-    uint16_t pixel;
-    std::memcpy(&pixel, at, sizeof pixel);
-    return pixel;
+    SPRINDLE_EXPECT(count >= 0 && count <= 127);
+    SPRINDLE_EXPECT((reinterpret_cast<uintptr_t>(dst) & 1) == 0);
 }
 
-inline uint32_t Load32(const uint8_t* at)
+// The full-size geometries draw a whole run in words of several pixels. Run pixel i comes from
+// s + 2i; its destination pixel is `left` + i, or mirrored `left` + n - 1 - i (`left` being the
+// leftmost destination pixel of the run). A word of Pixels pixels from run pixel i is loaded,
+// reversed when mirrored, and drawn at its place; only the words a pixel function uses are read.
+template <class F, bool Mirror> struct FullRun
 {
-    uint32_t pair;
-    std::memcpy(&pair, at, sizeof pair);
-    return pair;
+    const uint8_t* s;
+    uint8_t* left;
+    size_t n;
+
+    template <int Pixels> SPRINDLE_INLINE void Draw(size_t i) const
+    {
+        using W = Word<Pixels>;
+        typename W::Type source{};
+        typename W::Type dest{};
+        uint8_t* at = left + 2 * (Mirror ? n - i - Pixels : i);
+        if constexpr (F::kReadsSource)
+            source = Mirror ? W::Reverse(W::Load(s + 2 * i)) : W::Load(s + 2 * i);
+        if constexpr (F::kReadsDest)
+            dest = W::Load(at);
+        W::Store(at, F::Apply(source, dest));
+    }
+};
+
+// A pixel function that does not read the destination gives the same pixel however often it is
+// drawn, so a run is covered by words that may overlap inside it, with few stores and few tests of
+// the length: below four pixels, three single pixels (the first, the second or the first again,
+// the last); up to eight, two words of four pixels, from the start and from the end; up to
+// sixteen, four of them (from 0, 4, 8 or as far as fits, and the end); longer runs, a loop of the
+// widest words and a last one that ends with the run.
+template <class F, bool Mirror> SPRINDLE_INLINE void DrawOverlapping(const FullRun<F, Mirror>& run)
+{
+    const size_t n = run.n;
+    // The order of the tests sets the order of the code: the common short runs come first.
+    if (n >= 4)
+    {
+        if (n <= 8)
+        {
+            run.template Draw<4>(0);
+            run.template Draw<4>(n - 4);
+            return;
+        }
+        if (n <= 16)
+        {
+            run.template Draw<4>(0);
+            run.template Draw<4>(4);
+            run.template Draw<4>(n < 12 ? n - 4 : 8);
+            run.template Draw<4>(n - 4);
+            return;
+        }
+    }
+    else
+    {
+        if (n == 0)
+            return;
+        run.template Draw<1>(0);
+        run.template Draw<1>(n > 1 ? 1 : 0);
+        run.template Draw<1>(n - 1);
+        return;
+    }
+    constexpr size_t kWide = kWidestWord;
+    size_t i = 0;
+    for (; i + 2 * kWide < n; i += 2 * kWide)
+    {
+        run.template Draw<kWide>(i);
+        run.template Draw<kWide>(i + kWide);
+    }
+    if (i + kWide < n)
+        run.template Draw<kWide>(i);
+    run.template Draw<kWide>(n - kWide);
+}
+
+// Blends and darkenings read the destination, so each pixel is drawn exactly once: whole words of
+// the widest width, then one word of each smaller width that the rest of the length holds.
+template <class F, bool Mirror> SPRINDLE_INLINE void DrawExact(const FullRun<F, Mirror>& run)
+{
+    const size_t n = run.n;
+    size_t i = 0;
+    for (; i + kWidestWord <= n; i += kWidestWord)
+        run.template Draw<kWidestWord>(i);
+    if (kWidestWord > 4 && (n & 4))
+    {
+        run.template Draw<4>(i);
+        i += 4;
+    }
+    if (n & 2)
+    {
+        run.template Draw<2>(i);
+        i += 2;
+    }
+    if (n & 1)
+        run.template Draw<1>(i);
+}
+
+// Draws the n pixels of a full-size run from src; dst is the destination position the run
+// operation takes (mirrored: just right of the first pixel). Returns the position past the run.
+template <class F, bool Mirror>
+SPRINDLE_INLINE uint8_t* DrawFullRun(const uint8_t* src, uint8_t* dst, size_t n)
+{
+    uint8_t* past = Mirror ? dst - 2 * n : dst + 2 * n;
+    const FullRun<F, Mirror> run{src, Mirror ? past : dst, n};
+    if constexpr (F::kReadsDest)
+        DrawExact(run);
+    else
+        DrawOverlapping(run);
+    return past;
+}
+
+// Groups 0 to 3: source pixel i to P + i, or mirrored to P - 1 - i.
+template <class F, bool Mirror>
+BlitterSpan FullSizeRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t*)
+{
+    ExpectRun(dst, count);
+    const size_t n = static_cast<uint32_t>(count);
+    return {src + 2 * n, DrawFullRun<F, Mirror>(src, dst, n)};
+}
+
+inline uint32_t Load16(const uint8_t* at)
+{
+    return Word<1>::Load(at);
 }
 
 inline void Store16(uint8_t* at, uint32_t pixel)
 {
-    const uint16_t low = static_cast<uint16_t>(pixel);
-    std::memcpy(at, &low, sizeof low);
-}
-
-inline void Store32(uint8_t* at, uint32_t pair)
-{
-    std::memcpy(at, &pair, sizeof pair);
-}
-
-inline uint32_t SwapHalves(uint32_t pair)
-{
-    return (pair >> 16) | (pair << 16);
+    Word<1>::Store(at, pixel);
 }
 
 // One pixel: source at s, destination at d.
@@ -50,16 +154,6 @@ template <class F> inline void PixelStep(const uint8_t* s, uint8_t* d)
     const uint32_t source = F::kReadsSource ? Load16(s) : 0;
     const uint32_t dest = F::kReadsDest ? Load16(d) : 0;
     Store16(d, F::Apply(source, dest));
-}
-
-// Two pixels into one destination word; Mirror puts the first source pixel in the high half.
-template <class F, bool Mirror> inline void PairStep(const uint8_t* s, uint8_t* d)
-{
-    uint32_t source = F::kReadsSource ? Load32(s) : 0;
-    if constexpr (Mirror && F::kReadsSource)
-        source = SwapHalves(source);
-    const uint32_t dest = F::kReadsDest ? Load32(d) : 0;
-    Store32(d, F::Apply(source, dest));
 }
 
 // clang-format off
@@ -92,53 +186,10 @@ template <class F, bool Mirror> inline void PairStep(const uint8_t* s, uint8_t* 
     }
 // clang-format on
 
-inline void ExpectRun([[maybe_unused]] const uint8_t* dst, [[maybe_unused]] int32_t count)
-{
-    SPRINDLE_EXPECT(count >= 0 && count <= 127);
-    SPRINDLE_EXPECT((reinterpret_cast<uintptr_t>(dst) & 1) == 0);
-}
-
 // The pairs after an odd first pixel; at most 63 within the contract.
 inline size_t PairsOf(int32_t count)
 {
     return static_cast<uint32_t>(count) >> 1;
-}
-
-// Groups 0 and 1: source pixel i to P + i.
-template <class F> BlitterSpan NormalRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t*)
-{
-    ExpectRun(dst, count);
-    if (count & 1)
-    {
-        PixelStep<F>(src, dst);
-        src += 2;
-        dst += 2;
-    }
-    const size_t pairs = PairsOf(count);
-    const uint8_t* sEnd = src + 4 * pairs;
-    uint8_t* dEnd = dst + 4 * pairs;
-    auto step = [sEnd, dEnd](size_t k) { PairStep<F, false>(sEnd - 4 * k, dEnd - 4 * k); };
-    SPRINDLE_PAIR_STEPS(pairs)
-    return {sEnd, dEnd};
-}
-
-// Groups 2 and 3: source pixel i to P - 1 - i.
-template <class F>
-BlitterSpan MirroredRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t*)
-{
-    ExpectRun(dst, count);
-    if (count & 1)
-    {
-        dst -= 2;
-        PixelStep<F>(src, dst);
-        src += 2;
-    }
-    const size_t pairs = PairsOf(count);
-    const uint8_t* sEnd = src + 4 * pairs;
-    uint8_t* dEnd = dst - 4 * pairs;
-    auto step = [sEnd, dEnd](size_t k) { PairStep<F, true>(sEnd - 4 * k, dEnd + 4 * (k - 1)); };
-    SPRINDLE_PAIR_STEPS(pairs)
-    return {sEnd, dEnd};
 }
 
 // Groups 4 to 7: source pixel i drawn when parity + i is odd, to P + (parity + i)/2 or, mirrored,

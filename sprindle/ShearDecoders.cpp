@@ -36,7 +36,7 @@ void DecodeShearRows(const uint8_t* src, uint8_t* dst, int32_t rows, int32_t pit
     {
         at.dst = RowStart(dst, row, pitch);
         Walk::Skip(at, RowOffset<Mirror>(row, rows, shear));
-        DrawRow<Walk>(at, runOp);
+        DrawRow<Walk>(at, CalledRun{runOp});
         at.src = SkipRows(at.src, Scale * int64_t{srcRowsPerRow} - 1);
     }
 }
@@ -56,7 +56,7 @@ void DecodeShearClippedRows(const uint8_t* src, uint8_t* dst, int32_t rows, int3
     {
         const ClipWindow window = RowWindow(Scale * int64_t{clipLeft}, Scale * int64_t{clipWidth},
                                             RowOffset<Mirror>(row, rows, shear));
-        src = DrawClippedRow<Walk>(src, RowStart(dst, row, pitch), window, runOp);
+        src = DrawClippedRow<Walk>(src, RowStart(dst, row, pitch), window, CalledRun{runOp});
         src = SkipRows(src, Scale * int64_t{srcRowsPerRow} - 1);
     }
 }

@@ -2,6 +2,9 @@
 
 #include "world/IsoImageRef.h"
 
+#include "Snd/KSndCachedSample.h"
+#include "Snd/KSndInterface.h"
+
 #include "Sys/KSysDataFile.h"
 #include "Sys/KSysHeapAllocator.h"
 #include "Sys/KSysLog.h"
@@ -251,7 +254,7 @@ BaseObject* ResourceDatabase::LoadBaseObject(const KSysString& name, uint32_t& s
     return base;
 }
 
-KSysObject* ResourceDatabase::LoadSound(const KSysString& name, uint32_t&)
+KSysObject* ResourceDatabase::LoadSound(const KSysString& name, uint32_t& size)
 {
     KSysDataFile file;
     if (!OpenResource(name, file))
@@ -259,6 +262,14 @@ KSysObject* ResourceDatabase::LoadSound(const KSysString& name, uint32_t&)
         KSysLog("Could not find sound file %s\r\n", name.GetText());
         return nullptr;
     }
-    KSysLog("Could not load sound file %s\r\n", name.GetText());
-    return nullptr;
+    KSndCachedSample* sample =
+        m_soundInterface ? m_soundInterface->LoadSample(name, &file) : nullptr;
+    if (!sample)
+    {
+        KSysLog("Could not load sound file %s\r\n", name.GetText());
+        return nullptr;
+    }
+    size = static_cast<uint32_t>(file.GetLength());
+    Charge(size);
+    return sample;
 }

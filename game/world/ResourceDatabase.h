@@ -14,7 +14,8 @@
 namespace Karvo
 {
 class KSysDataFile;
-}
+class KSndInterface;
+} // namespace Karvo
 
 // Finds the game's art by resource name: a group, a backslash and a file name, whose extension
 // picks the group's archive (".res" for ".img" and ".wav", ".a" for ".anm", ".o" for ".bobj").
@@ -63,7 +64,8 @@ public:
     Karvo::KGfxImage* LoadImage(const Karvo::KSysString& name, uint32_t& size);
     IsoAnimation* LoadAnimation(const Karvo::KSysString& name, uint32_t& size);
     BaseObject* LoadBaseObject(const Karvo::KSysString& name, uint32_t& size);
-    // No sound interface exists yet: a sound that is found is logged as not loaded.
+    // The sample comes with the sound interface's reference; without an interface, or when it
+    // gives none, "Could not load sound file" is logged.
     Karvo::KSysObject* LoadSound(const Karvo::KSysString& name, uint32_t& size);
 
     // The pixel format loaded images are converted to; 0 leaves them as they are.
@@ -72,6 +74,9 @@ public:
     uint32_t GetCurrentOwner() const { return m_currentOwner; }
     void SetCurrentOwner(uint32_t owner) { m_currentOwner = owner; }
     Karvo::KSysDataDrive& GetDataDrive() { return m_drive; }
+    // The interface that loads the samples of sound handles; none at construction.
+    Karvo::KSndInterface* GetSoundInterface() const { return m_soundInterface; }
+    void SetSoundInterface(Karvo::KSndInterface* sound) { m_soundInterface = sound; }
     // The memory pool the loaded images, animations and base objects are made in.
     uint16_t GetPoolIndex() const { return m_poolIndex; }
 
@@ -93,5 +98,6 @@ private:
     Karvo::KSysStringMapOf<BaseObjectHandle*> m_baseObjects;
     Karvo::KSysStringMapOf<SoundHandle*> m_sounds;
     Karvo::KSysDataDrive m_drive{kArchiveLimit};
+    Karvo::KSndInterface* m_soundInterface = nullptr;
     uint16_t m_poolIndex;
 };

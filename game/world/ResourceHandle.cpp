@@ -20,6 +20,11 @@ void ResourceHandle::Release()
 void ResourceHandle::Keep(Karvo::KSysObject* resource, uint32_t size)
 {
     resource->AddRef();
+    Adopt(resource, size);
+}
+
+void ResourceHandle::Adopt(Karvo::KSysObject* resource, uint32_t size)
+{
     m_resource = resource;
     m_size = size;
 }

@@ -35,6 +35,8 @@ public:
 protected:
     // Keeps a loaded resource, adding the handle's reference.
     void Keep(Karvo::KSysObject* resource, uint32_t size);
+    // Keeps a loaded resource that came with a reference for the handle.
+    void Adopt(Karvo::KSysObject* resource, uint32_t size);
 
     Karvo::KSysObject* m_resource = nullptr;
 

@@ -10,7 +10,7 @@ Karvo::KSysObject* SoundHandle::Get()
         uint32_t size = 0;
         if (Karvo::KSysObject* sample = database->LoadSound(GetName(), size))
         {
-            Keep(sample, size);
+            Adopt(sample, size);
         }
     }
     return m_resource;

@@ -2,8 +2,8 @@
 
 #include "world/ResourceHandle.h"
 
-// The handle of a sound of a ".res" archive. The sound interface that would load its sample does
-// not exist yet, so it never holds one.
+// The handle of a sound of a ".res" archive: a sample of the database's sound interface, kept with
+// the reference the interface's load gave.
 class SoundHandle : public ResourceHandle
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Voice.h"
+#include "platform/system/CrashSignals.h"
 
 namespace platform::audio
 {
@@ -56,6 +57,9 @@ void SoundThread::WaitUntilDelivered(std::unique_lock<std::mutex>& lock)
 
 void SoundThread::Run()
 {
+    // The end and buffer callbacks run the engine's code here: a fault in them is reported with
+    // this thread's stack.
+    platform::system::CrashThreadScope crashScope;
     std::unique_lock<std::mutex> lock(m_mixer.Mutex());
     for (;;)
     {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform::display
 {
@@ -361,8 +362,10 @@ class DisplayBackend
 public:
     virtual ~DisplayBackend() = default;
 
-    // Brings the library up; false when the display cannot be used at all.
+    // Brings the library up; false when the display cannot be used at all, with the reason in
+    // LastError.
     virtual bool Start() = 0;
+    virtual std::string LastError() const = 0;
     // Gives everything back; what was made from it must be released first.
     virtual void Shutdown() = 0;
     // Each driver: its GUID (null for the primary display driver), description, name and

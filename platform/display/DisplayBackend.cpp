@@ -13,6 +13,7 @@ class NoDisplayBackend final : public DisplayBackend
 {
 public:
     bool Start() override { return false; }
+    std::string LastError() const override { return "no display back end installed"; }
     void Shutdown() override {}
     void EnumerateDrivers(
         const std::function<bool(const Guid*, const char*, const char*, uintptr_t)>&) override

@@ -17,7 +17,10 @@ bool SdlDisplayBackend::Start()
     if (m_started)
         return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        m_lastError = "SDL video is not started";
         return false;
+    }
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
     {

@@ -26,6 +26,7 @@ public:
 
     // Needs SDL's video started (by the window back end).
     bool Start() override;
+    std::string LastError() const override { return m_lastError; }
     void Shutdown() override;
     void EnumerateDrivers(const std::function<bool(const Guid*, const char*, const char*,
                                                    uintptr_t)>& visit) override;
@@ -51,6 +52,7 @@ private:
     std::shared_ptr<SurfaceRegistry> m_registry = std::make_shared<SurfaceRegistry>();
     DisplaySetup m_setup;
     bool m_started = false;
+    std::string m_lastError;
 };
 
 } // namespace platform::display

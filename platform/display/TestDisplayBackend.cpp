@@ -156,7 +156,16 @@ TestDisplayBackend::~TestDisplayBackend()
 
 bool TestDisplayBackend::Start()
 {
-    return Answer(DisplayCall::Start) == kOk;
+    const bool started = Answer(DisplayCall::Start) == kOk;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_startFailed = !started;
+    return started;
+}
+
+std::string TestDisplayBackend::LastError() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_startFailed ? "injected failure" : "";
 }
 
 void TestDisplayBackend::Shutdown()

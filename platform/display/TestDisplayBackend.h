@@ -59,6 +59,8 @@ public:
     TestDisplayBackend& operator=(const TestDisplayBackend&) = delete;
 
     bool Start() override;
+    // "injected failure" after a failed start.
+    std::string LastError() const override;
     void Shutdown() override;
     void EnumerateDrivers(const std::function<bool(const Guid*, const char*, const char*,
                                                    uintptr_t)>& visit) override;
@@ -135,6 +137,7 @@ private:
     std::vector<Device3D*> m_keptDevices;
     int m_live3DDevices = 0;
     Surface* m_renderTarget = nullptr;
+    bool m_startFailed = false;
     bool m_fullScreen = false;
     WindowHandle m_fullScreenWindow = platform::window::kNoWindow;
     uint32_t m_pageWidth = 0;

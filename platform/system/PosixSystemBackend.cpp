@@ -270,4 +270,15 @@ void PosixSystemBackend::DebugOutput(const char* text)
     }
 }
 
+void PosixSystemBackend::ExitProcess(int code)
+{
+    std::exit(code);
+}
+
+void PosixSystemBackend::WaitForProcessEnd()
+{
+    for (;;)
+        ::pause();
+}
+
 } // namespace platform::system

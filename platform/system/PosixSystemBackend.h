@@ -45,6 +45,9 @@ public:
     bool GetOsRelease(OsRelease& release) override;
 
     void DebugOutput(const char* text) override;
+
+    [[noreturn]] void ExitProcess(int code) override;
+    [[noreturn]] void WaitForProcessEnd() override;
 };
 
 } // namespace platform::system

@@ -1,5 +1,7 @@
 #include "platform/system/PosixSystemBackend.h"
 
+#include "platform/system/CrashSignals.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -152,7 +154,11 @@ std::unique_ptr<Thread> PosixSystemBackend::StartThread(std::function<void()> bo
         std::thread thread(
             [end, body = std::move(body)]
             {
-                body();
+                {
+                    // Every thread of the engine reports its faults with its own stack.
+                    CrashThreadScope crashScope;
+                    body();
+                }
                 {
                     std::lock_guard<std::mutex> lock(end->mutex);
                     end->done = true;

@@ -1,5 +1,7 @@
 #include "platform/system/SharedLibrary.h"
 
+#include "platform/system/CrashSignals.h"
+
 #include <dlfcn.h>
 
 namespace platform::system
@@ -32,6 +34,7 @@ bool SharedLibrary::Open(const char* path)
         return false;
     }
     m_error.clear();
+    RefreshModuleList();
     return true;
 }
 
@@ -55,6 +58,7 @@ bool SharedLibrary::Close()
         return true;
     const bool closed = dlclose(m_handle) == 0;
     m_handle = nullptr;
+    RefreshModuleList();
     if (!closed)
         m_error = LastLoaderError("the library could not be unloaded");
     return closed;

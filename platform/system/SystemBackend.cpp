@@ -3,6 +3,7 @@
 #include "platform/system/PosixSystemBackend.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace platform::system
 {
@@ -30,6 +31,18 @@ SystemBackend& Backend()
 SystemBackend* InstallBackend(SystemBackend* backend)
 {
     return g_installed.exchange(backend, std::memory_order_acq_rel);
+}
+
+void EndProcess(int code)
+{
+    Backend().ExitProcess(code);
+    std::abort();
+}
+
+void WaitForProcessEnd()
+{
+    Backend().WaitForProcessEnd();
+    std::abort();
 }
 
 } // namespace platform::system

@@ -126,6 +126,11 @@ public:
 
     // The debugger-output channel.
     virtual void DebugOutput(const char* text) = 0;
+
+    // Ends the process with the exit code, after the run-time's exit handlers.
+    [[noreturn]] virtual void ExitProcess(int code) = 0;
+    // Blocks the calling thread until the process ends.
+    [[noreturn]] virtual void WaitForProcessEnd() = 0;
 };
 
 // The back end in use: the real one unless a test installed another.
@@ -134,5 +139,9 @@ SystemBackend& RealBackend();
 // Installs a back end (null: the real one) and returns the one it replaces (null for the real
 // one). The caller keeps the installed object alive until it is replaced.
 SystemBackend* InstallBackend(SystemBackend* backend);
+
+// The process's end through the back end in use; a back end that came back is a fault.
+[[noreturn]] void EndProcess(int code);
+[[noreturn]] void WaitForProcessEnd();
 
 } // namespace platform::system

@@ -244,6 +244,31 @@ bool TestSystemBackend::GetOsRelease(OsRelease& release)
     return true;
 }
 
+void TestSystemBackend::ExitProcess(int code)
+{
+    Enter(Call::ExitProcess, -1, code);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_exitCode = code;
+    }
+    m_ended.notify_all();
+    throw ProcessEnded{code};
+}
+
+void TestSystemBackend::WaitForProcessEnd()
+{
+    Enter(Call::WaitForProcessEnd, -1, 0);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_exitCode.has_value(); });
+    throw ProcessEnded{*m_exitCode};
+}
+
+std::optional<int> TestSystemBackend::ExitCode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exitCode;
+}
+
 void TestSystemBackend::DebugOutput(const char* text)
 {
     Enter(Call::DebugOutput, -1, 0);

@@ -8,6 +8,7 @@
 #include "platform/system/SystemBackend.h"
 
 #include <array>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -46,18 +47,27 @@ enum class Call
     GetOsRelease,
     DebugOutput,
     Sleep,
+    ExitProcess,
+    WaitForProcessEnd,
 };
-inline constexpr size_t kCallKinds = static_cast<size_t>(Call::Sleep) + 1;
+inline constexpr size_t kCallKinds = static_cast<size_t>(Call::WaitForProcessEnd) + 1;
 
 struct CallRecord
 {
     Call call;
     int fd; // -1 for calls without a descriptor
     // Bytes asked for (Read, Write), offset (Seek), length (Truncate), leaf (Cpuid), time-out
-    // (WaitForEvents), milliseconds (Sleep), 1 for a manual-reset event (CreateEvent) or for on
-    // (SetTimeCritical), else 0.
+    // (WaitForEvents), milliseconds (Sleep), the exit code (ExitProcess), 1 for a manual-reset
+    // event (CreateEvent) or for on (SetTimeCritical), else 0.
     int64_t value;
     const void* buffer; // the caller's buffer (Read, Write), else null
+};
+
+// Thrown where the process would end: by ExitProcess on the thread that ends it, and by
+// WaitForProcessEnd on every thread that waits for the end, once it came.
+struct ProcessEnded
+{
+    int code;
 };
 
 class TestSystemBackend : public SystemBackend
@@ -101,11 +111,17 @@ public:
 
     void DebugOutput(const char* text) override;
 
+    // Throw ProcessEnded instead of ending the process.
+    [[noreturn]] void ExitProcess(int code) override;
+    [[noreturn]] void WaitForProcessEnd() override;
+
     // Inspection.
     int CallCount(Call call) const;
     std::vector<CallRecord> Records() const;
     std::vector<std::string> DebugTexts() const;
     bool IsTimeCritical() const;
+    // The code the process ended with, once ExitProcess was called.
+    std::optional<int> ExitCode() const;
     // Forgets counts, records and debug texts.
     void ClearRecords();
 
@@ -158,6 +174,8 @@ private:
     bool m_timeCritical = false;
     std::optional<std::map<uint32_t, CpuidRegisters>> m_cpuid;
     std::optional<OsRelease> m_osRelease;
+    std::condition_variable m_ended;
+    std::optional<int> m_exitCode;
 };
 
 // Installs a back end for the life of the object and puts the previous one back afterwards.

@@ -69,6 +69,23 @@ bool SdlWindowBackend::StartVideo()
     return true;
 }
 
+bool SdlWindowBackend::GetDesktopSize(int32_t& width, int32_t& height)
+{
+    // Before the video start the subsystem is brought up for the question alone.
+    const bool started = m_videoStarted || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started)
+        return Fail("SDL video could not start");
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
+    if (!m_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!known)
+        return Fail("SDL knows no desktop size");
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 bool SdlWindowBackend::CreateWindow(const WindowSettings& settings)
 {
     if (!m_videoStarted)

@@ -45,6 +45,7 @@ public:
     void Restore() override;
     bool IsMinimised() override;
     bool IsMaximised() override;
+    bool GetDesktopSize(int32_t& width, int32_t& height) override;
     bool SetFullScreen(bool fullScreen) override;
     void ShowSystemCursor(bool show) override;
     void ShowMessageBox(MessageBoxKind kind, const char* title, const char* text) override;

@@ -197,6 +197,16 @@ bool TestWindowBackend::IsMaximised()
     return m_maximised;
 }
 
+bool TestWindowBackend::GetDesktopSize(int32_t& width, int32_t& height)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (EnterLocked(WindowCall::GetDesktopSize))
+        return false;
+    width = m_desktopWidth;
+    height = m_desktopHeight;
+    return true;
+}
+
 bool TestWindowBackend::SetFullScreen(bool fullScreen)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

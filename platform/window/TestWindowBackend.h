@@ -30,6 +30,7 @@ enum class WindowCall
     SetOnTop,
     Restore,
     SetFullScreen,
+    GetDesktopSize,
     ShowSystemCursor,
     ShowMessageBox,
     PumpEvents,
@@ -64,6 +65,7 @@ public:
     void Restore() override;
     bool IsMinimised() override;
     bool IsMaximised() override;
+    bool GetDesktopSize(int32_t& width, int32_t& height) override;
     bool SetFullScreen(bool fullScreen) override;
     void ShowSystemCursor(bool show) override;
     void ShowMessageBox(MessageBoxKind kind, const char* title, const char* text) override;
@@ -89,7 +91,7 @@ public:
     void SetMinimisedState(bool minimised);
     // The frame that the outer rectangle adds around the client area, per side.
     void SetFrame(const ScreenRect& frame);
-    // The size of the display a full-screen window covers.
+    // The size of the display a full-screen window covers, and the desktop size it reports.
     void SetDesktopSize(int32_t width, int32_t height);
 
     int CallCount(WindowCall call) const;

@@ -143,6 +143,9 @@ public:
     virtual void Restore() = 0;
     virtual bool IsMinimised() = 0;
     virtual bool IsMaximised() = 0;
+    // The size of the desktop of the first display, asked for before the video system starts
+    // too; false when the system cannot tell.
+    virtual bool GetDesktopSize(int32_t& width, int32_t& height) = 0;
     // The desktop's full screen: the window covers its display; the display's mode never changes.
     virtual bool SetFullScreen(bool fullScreen) = 0;
     virtual void ShowSystemCursor(bool show) = 0;

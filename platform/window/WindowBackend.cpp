@@ -30,6 +30,7 @@ public:
     void Restore() override {}
     bool IsMinimised() override { return false; }
     bool IsMaximised() override { return false; }
+    bool GetDesktopSize(int32_t&, int32_t&) override { return false; }
     bool SetFullScreen(bool) override { return false; }
     void ShowSystemCursor(bool) override {}
     void ShowMessageBox(MessageBoxKind, const char* title, const char* text) override

@@ -257,6 +257,29 @@ TEST(AnimationFile, BinaryToTextToBinaryKeepsTheAnimation)
     EXPECT_EQ(TextOf(again), text);
 }
 
+TEST(AnimationFile, TextKeepsImageNamesWithBackslashesAndQuotes)
+{
+    const char* names[] = {"zel\\walk\\north.img", "say \"hi\".img", "tab\\t.img"};
+    KGfxAnimation original;
+    original.SetFrameCount(1);
+    for (const char* name : names)
+    {
+        const int32_t image = original.AddImage(name);
+        const int32_t layer = original.AddLayer(0);
+        const KGfxAnimFrame frame = {static_cast<uint16_t>(image), 0, 0, 0};
+        original.SetFrame(layer, &frame, 0);
+    }
+    KGfxAnimation again;
+    ASSERT_TRUE(ReadTextOf(again, TextOf(original)));
+    ASSERT_EQ(again.GetLayerCount(), 3);
+    for (int32_t layer = 0; layer < 3; ++layer)
+    {
+        const KGfxImageRef* image = again.GetImageRef(again.GetFrame(layer, 0)->image);
+        ASSERT_NE(image, nullptr);
+        EXPECT_STREQ(image->GetName().GetText(), names[layer]);
+    }
+}
+
 TEST(AnimationFile, TextWriterFormat)
 {
     KGfxAnimation animation;

@@ -14,6 +14,7 @@ TEST_F(DisplayTest, ADisplayThatCannotStartIsReportedOnce)
     EXPECT_FALSE(system.Init());
     EXPECT_EQ(Logged(), std::vector<std::string>{"KARVO: Video: Couldn't load DirectDraw.\n"});
     EXPECT_TRUE(system.GetDrivers().IsEmpty());
+    EXPECT_EQ(m_backend.LastError(), "injected failure");
 }
 
 TEST_F(DisplayTest, ThePrimaryDriverHasAPlain2DDeviceWithTheDisplaysModes)

@@ -83,6 +83,7 @@ TEST_F(SdlDisplay, StartsOnlyOnceTheVideoIsStarted)
     pd::SdlDisplayBackend display(window);
     m_window.Shutdown();
     EXPECT_FALSE(display.Start());
+    EXPECT_EQ(display.LastError(), "SDL video is not started");
 }
 
 TEST_F(SdlDisplay, OffersTheStandardModesOnOnePrimaryDriver)

@@ -218,6 +218,27 @@ TEST_F(SdlWindow, MessageBoxesGoToStandardErrorWithoutADisplay)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fatal Error: Unable to go on.\n");
 }
 
+TEST(SdlWindowStart, TheDesktopSizeIsKnownBeforeTheVideoStarts)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlWindowBackend window;
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(window.GetDesktopSize(width, height)) << window.LastError();
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    // The question leaves the video system as it found it.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ASSERT_TRUE(window.StartVideo());
+    int32_t startedWidth = 0;
+    int32_t startedHeight = 0;
+    ASSERT_TRUE(window.GetDesktopSize(startedWidth, startedHeight));
+    EXPECT_EQ(startedWidth, width);
+    EXPECT_EQ(startedHeight, height);
+    window.Shutdown();
+    SDL_Quit();
+}
+
 TEST(SdlWindowStart, AWindowNeedsTheVideoStartedFirst)
 {
     SdlWindowBackend window;

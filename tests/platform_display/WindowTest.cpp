@@ -74,6 +74,19 @@ TEST(TestWindow, OuterAndClientRectanglesDifferByTheFrame)
     EXPECT_EQ(height, 480);
 }
 
+TEST(TestWindow, TheDesktopSizeIsKnownBeforeTheVideoStartsAndFailsOnDemand)
+{
+    TestWindowBackend window;
+    window.SetDesktopSize(1280, 1024);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(window.GetDesktopSize(width, height));
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    window.FailCall(WindowCall::GetDesktopSize);
+    EXPECT_FALSE(window.GetDesktopSize(width, height));
+}
+
 TEST(TestWindow, FullScreenCoversTheDesktopAndComesBack)
 {
     TestWindowBackend window;

@@ -2,6 +2,7 @@
 // start-up, preferences and back-end choices.
 
 #include "platform/audio/Cd.h"
+#include "platform/system/CrashSignals.h"
 
 #include "AudioFixture.h"
 #include "WavFixtures.h"
@@ -96,6 +97,23 @@ TEST_F(Voices, EndCallbacksRunOnTheSoundThreadBeforeTheVoiceIsDone)
     EXPECT_NE(events.threads[0], std::this_thread::get_id());
     EXPECT_EQ(seen, std::vector<VoiceStatus>{VoiceStatus::Playing});
     EXPECT_EQ(GetVoiceStatus(voice), VoiceStatus::Done);
+    ReleaseVoice(voice);
+}
+
+TEST_F(Voices, TheSoundThreadIsRegisteredForTheCrashHandler)
+{
+    VoiceEvents events;
+    Voice* voice = Sample(events);
+    bool registered = false;
+    events.onEnd = [&](Voice*)
+    {
+        platform::system::StackRange range;
+        registered = platform::system::CurrentThreadStack(range);
+    };
+    StartVoice(voice);
+    backend.Render16(200);
+    backend.WaitForCallbacks();
+    EXPECT_TRUE(registered);
     ReleaseVoice(voice);
 }
 

@@ -226,4 +226,50 @@ TEST(SprindleDecoder, EveryDecoderPlacesRandomSpritesAsTheColumnTablesSay)
     EXPECT_EQ(checked, 960);
 }
 
+// The full-size decoders draw the entries of their own groups with the operation inlined, one
+// loop for each entry, and anything else through the pointer: every operation of both layouts,
+// and a copy the decoders do not recognise, against the column tables.
+BlitterSpan UnknownCopy(const uint8_t* src, uint8_t* dst, int32_t count, int32_t* parity)
+{
+    return Entry(SPRINDLE_GROUP_NORMAL_555, SPRINDLE_OP_COPY)(src, dst, count, parity);
+}
+
+BlitterSpan UnknownMirroredCopy(const uint8_t* src, uint8_t* dst, int32_t count, int32_t* parity)
+{
+    return Entry(SPRINDLE_GROUP_MIRRORED_555, SPRINDLE_OP_COPY)(src, dst, count, parity);
+}
+
+TEST(SprindleDecoder, FullSizeDecodersDrawEveryOperationOfTheirGroups)
+{
+    std::mt19937 random(77);
+    for (Form form : {Form::Plain, Form::Mirrored})
+    {
+        for (bool clipped : {false, true})
+        {
+            for (int op = -1; op < SPRINDLE_OPS_PER_GROUP; ++op)
+            {
+                for (bool is565 : {false, true})
+                {
+                    DecodeCase c{form, clipped};
+                    c.rows = std::uniform_int_distribution<int>(1, 8)(random);
+                    c.clipLeft = std::uniform_int_distribution<int>(0, 20)(random);
+                    c.clipWidth = std::uniform_int_distribution<int>(0, 150)(random);
+                    const Sprite sprite = RandomSprite(random, c.rows, 200);
+                    Canvas expected(c.rows, 260, 260, static_cast<uint32_t>(op + 100));
+                    Canvas actual = expected;
+                    RunOp run = op >= 0
+                                    ? Entry(GroupOf(form, is565), op)
+                                    : (form == Form::Plain ? &UnknownCopy : &UnknownMirroredCopy);
+                    ReferenceDecode(sprite, c, op >= 0 ? op : SPRINDLE_OP_COPY, is565, expected);
+                    CallDecoder(c, sprite.stream.data(), actual.Origin(), actual.Pitch(), run);
+                    ASSERT_EQ(actual.Pixels(), expected.Pixels())
+                        << "form " << static_cast<int>(form) << " clipped " << clipped << " op "
+                        << op << " 565 " << is565 << " rows " << c.rows << " clip " << c.clipLeft
+                        << "+" << c.clipWidth;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

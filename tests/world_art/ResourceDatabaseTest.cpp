@@ -7,11 +7,14 @@
 #include "world/IsoImageRef.h"
 #include "world/ResourceDatabase.h"
 
+#include "Snd/KSndCachedSample.h"
+#include "Snd/KSndInterface.h"
 #include "Sys/KSysDataFile.h"
 #include "Sys/KSysMemoryPools.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -203,6 +206,68 @@ TEST_F(ResourceDatabaseTest, EachKindLogsWhatCannotBeLoaded)
         EXPECT_TRUE(Logged(c.logged)) << c.logged;
         Karvo::KSysObject::Release(c.handle);
     }
+}
+
+// A sound interface that loads every sample from the file it is given, or refuses them all.
+class FileSound : public Karvo::KSndInterface
+{
+public:
+    Karvo::KSndCachedSample* LoadSample(const char* name, Karvo::KSysFile* file) override
+    {
+        if (refuse)
+        {
+            return nullptr;
+        }
+        const uint32_t size = static_cast<uint32_t>(file->GetLength());
+        auto* data = static_cast<uint8_t*>(std::malloc(size));
+        file->Read(data, size);
+        auto* sample = new Karvo::KSndCachedSample(name, data, size);
+        sample->AddRef();
+        return sample;
+    }
+    void ReleaseSample(Karvo::KSndCachedSample* sample) override
+    {
+        Karvo::KSysObject::Release(sample);
+    }
+    bool Open(int, int, bool, int) override { return true; }
+    void Close() override {}
+    Karvo::KSndChannel* GetChannel(int) override { return nullptr; }
+    void SetMasterVolume(int) override {}
+    int GetMasterVolume() override { return 0; }
+    void SetCDVolume(int) override {}
+    int GetCDVolume() override { return 0; }
+    void Resume() override {}
+    void Pause() override {}
+    bool PlayCDTrack(int, bool, void*) override { return false; }
+    void StopCD() override {}
+    bool IsCDPlaying() override { return false; }
+
+    bool refuse = false;
+};
+
+TEST_F(ResourceDatabaseTest, SoundsComeFromTheDatabasesSoundInterface)
+{
+    const Bytes wave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    m_fixture.Archive("s.res", {{"shot.wav", wave}});
+    ResourceDatabase& database = m_fixture.Database();
+    EXPECT_EQ(database.GetSoundInterface(), nullptr);
+    FileSound sound;
+    database.SetSoundInterface(&sound);
+    SoundHandle* handle = database.FindSound("S\\Shot.wav");
+    ASSERT_NE(handle->Get(), nullptr);
+    auto* sample = static_cast<Karvo::KSndCachedSample*>(handle->Get());
+    EXPECT_STREQ(sample->GetName(), "s\\shot.wav");
+    EXPECT_EQ(Bytes(sample->GetData(), sample->GetData() + sample->GetSize()), wave);
+    // The handle keeps the interface's reference and adds none.
+    EXPECT_EQ(sample->GetRefCount(), 1);
+    EXPECT_EQ(database.GetOwnerBytes(0), wave.size());
+    database.ReleaseOwner(0);
+    EXPECT_FALSE(handle->IsLoaded());
+
+    sound.refuse = true;
+    EXPECT_EQ(handle->Get(), nullptr);
+    EXPECT_TRUE(Logged("Could not load sound file s\\shot.wav\r\n"));
+    Karvo::KSysObject::Release(handle);
 }
 
 TEST_F(ResourceDatabaseTest, ImagesAreConvertedToTheDisplayFormat)

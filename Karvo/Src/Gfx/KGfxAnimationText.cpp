@@ -5,6 +5,7 @@
 #include "Gfx/KGfxImageRef.h"
 #include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
+#include "Sys/KSysScriptWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +184,8 @@ bool KGfxAnimation::WriteText(FILE* stream)
             const char* name = frame->image == KGfxAnimFrame::kNoImage || !image
                                    ? kNoImageName
                                    : image->GetName().GetText();
-            std::fprintf(stream, "    Frame %d %d \"%s\"\n", frame->x, frame->y, name);
+            std::fprintf(stream, "    Frame %d %d %s\n", frame->x, frame->y,
+                         KSysScriptWriter::Quote(name).GetText());
             if (frame->flags != 0)
             {
                 std::fprintf(stream, "      Flags %d\n", static_cast<int32_t>(frame->flags));

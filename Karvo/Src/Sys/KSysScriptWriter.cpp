@@ -93,22 +93,28 @@ void KSysScriptWriter::WriteValue(const KSysScriptValue& value, int level)
     }
 }
 
-// Line feeds, double quotes and backslashes are escaped; every other byte is written as it is.
-void KSysScriptWriter::WriteString(const KSysString& text)
+// Line feeds, double quotes and backslashes are escaped; every other byte stands as it is.
+KSysString KSysScriptWriter::Quote(const char* text)
 {
-    Write("\"");
+    KSysString quoted = "\"";
     const char* run = text;
     for (const char* c = run; *c; ++c)
     {
         const char* escape = EscapeOf(*c);
         if (!escape)
             continue;
-        Write(run, static_cast<int>(c - run));
-        Write(escape);
+        quoted += KSysString(run, static_cast<int>(c - run));
+        quoted += escape;
         run = c + 1;
     }
-    Write(run);
-    Write("\"");
+    quoted += run;
+    quoted += "\"";
+    return quoted;
+}
+
+void KSysScriptWriter::WriteString(const KSysString& text)
+{
+    Write(Quote(text));
 }
 
 void KSysScriptWriter::WriteBlob(const KSysScriptValue& value)

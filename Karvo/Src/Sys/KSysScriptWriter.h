@@ -17,6 +17,10 @@ public:
     // The children of table, one entry per line; throws what the file throws.
     void WriteTable(const KSysScriptValue& table);
 
+    // text as a string token of the language, quoted and escaped so that the tokenizer reads
+    // it back as it is.
+    static KSysString Quote(const char* text);
+
 private:
     void WriteChildren(const KSysScriptValue& table, int level);
     void WriteValue(const KSysScriptValue& value, int level);
