@@ -58,6 +58,11 @@ class TestGameApp : public GameApp
 public:
     TestGameApp() { GetAppInfo().SetMovieClass(KSYS_CLASS(TestMovie)); }
 
+    int Main() override
+    {
+        mainResult = GameApp::Main();
+        return mainResult;
+    }
     void BeforeVideoModeChange() override
     {
         ++modeChanges;
@@ -65,6 +70,8 @@ public:
     }
 
     int modeChanges = 0;
+    // What Main returned; -1 while it has not.
+    int mainResult = -1;
 };
 
 class GameAppTest : public ::testing::Test
