@@ -2,6 +2,8 @@
 
 #include "CharacterArt.h"
 #include "FrontEndData.h"
+#include "LevelArt.h"
+#include "Levels.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -75,7 +77,10 @@ bool WriteSampleTree(const std::string& root)
     {
         return false;
     }
-    if (!WriteFrontEndData(root))
+    const std::string levels = root + "/" + kLevelsFolder;
+    std::filesystem::create_directories(levels, error);
+    if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
+        !WriteFrontEndData(root))
     {
         return false;
     }
