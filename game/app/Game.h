@@ -15,6 +15,9 @@ class GameEvents;
 class Squad;
 class World;
 
+// Program-wide: the overhead view is shown in place of the world.
+extern bool OverheadViewShown;
+
 // The game object: one for the whole run, made on first use and never deleted. It holds what a
 // level's play needs beyond the world. Still minimal: there is no level to load yet, so a level
 // start fails with its log line, and with no level there is nothing to update, draw or take
@@ -65,6 +68,8 @@ public:
     bool m_matchRunning = false; // the match has begun
     bool m_team2 = false;        // the local player plays team 2
     bool m_secondVillain = false;
+    bool m_seeThrough = true; // objects that hide the current character are drawn see-through
+    bool m_layers = true;     // overlay layers of the animations are drawn
 
     // What the world, the characters and the game events read. The second villain: MrSprocket
     // takes Grisby's place in team 2.
