@@ -115,6 +115,12 @@ void GameSoundManager::LogAmbientStatistics()
     Karvo::KSysLog("SOUND: %d number of objects with ambient sounds\r\n", m_ambientEmitters);
 }
 
+void GameSoundManager::SetListenerPosition(const int32_t* x, const int32_t* y)
+{
+    m_listenerX = x;
+    m_listenerY = y;
+}
+
 void GameSoundManager::PauseAll()
 {
     if (m_interface != nullptr)

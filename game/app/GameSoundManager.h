@@ -44,6 +44,12 @@ public:
     int32_t GetAmbientSoundCount() const { return static_cast<int32_t>(m_ambientNames.size()); }
     int32_t GetAmbientEmitterCount() const { return m_ambientEmitters; }
 
+    // Positional sounds are heard from the point at these addresses (the current character's x
+    // and y), or from nowhere while both are null.
+    void SetListenerPosition(const int32_t* x, const int32_t* y);
+    const int32_t* GetListenerX() const { return m_listenerX; }
+    const int32_t* GetListenerY() const { return m_listenerY; }
+
     // The track is remembered and played again by ReplayCdTrack; 6 means none.
     void PlayCdTrack(int32_t track);
     void StopCd();
@@ -67,4 +73,6 @@ private:
     Karvo::KSysString m_streamsFolder;
     std::vector<Karvo::KSysString> m_ambientNames;
     int32_t m_ambientEmitters = 0;
+    const int32_t* m_listenerX = nullptr;
+    const int32_t* m_listenerY = nullptr;
 };

@@ -30,6 +30,11 @@ public:
     bool IsCharacter() override { return true; }
 
     void PlayFlagCaptureSound() {}
+    // At the first world update of a level. Still minimal: plays nothing.
+    void PlayStartLevelSound() {}
+    // Marks the objects that hide the character so that the next draw shows them see-through.
+    // Still minimal: marks none.
+    void MarkOccludingObjects() {}
     // The character steps into its team's shower.
     void StartShowering() {}
 

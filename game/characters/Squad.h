@@ -18,4 +18,6 @@ public:
     virtual bool ReturnFromShower(int32_t) { return false; }
     virtual bool OnFlagCaptured(int32_t) { return false; }
     virtual void OnFlagTaken(int32_t) {}
+    // Once every world update.
+    virtual void Update() {}
 };
