@@ -160,8 +160,10 @@ TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
         EXPECT_EQ(m_tree.ReadFile(relative), again.ReadFile(relative)) << relative;
         ++files;
     }
-    // Three archives for each of the seven characters and the two shared groups, and the version.
-    EXPECT_EQ(files, 9u * 3u + 1u);
+    // Three archives for each of the seven characters, the two shared groups and the two level
+    // groups, the three levels' level files, offset files and nine module archives, and the
+    // version.
+    EXPECT_EQ(files, 11u * 3u + 3u * 2u + 9u + 1u);
     EXPECT_EQ(m_tree.ReadFile(SampleData::kVersionFileName), SampleData::VersionLine());
 }
 

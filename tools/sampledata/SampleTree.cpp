@@ -1,6 +1,8 @@
 #include "SampleTree.h"
 
 #include "CharacterArt.h"
+#include "LevelArt.h"
+#include "Levels.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -71,6 +73,12 @@ bool WriteSampleTree(const std::string& root)
         return false;
     }
     if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()))
+    {
+        return false;
+    }
+    const std::string levels = root + "/" + kLevelsFolder;
+    std::filesystem::create_directories(levels, error);
+    if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels))
     {
         return false;
     }

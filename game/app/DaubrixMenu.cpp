@@ -1,0 +1,3 @@
+#include "DaubrixMenu.h"
+
+KSYS_DEFINE_CLASS(DaubrixMenu, Karvo::KGuiDialog)

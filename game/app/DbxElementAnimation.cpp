@@ -1,0 +1,3 @@
+#include "DbxElementAnimation.h"
+
+KSYS_DEFINE_CLASS(DbxElementAnimation, Karvo::KGfxElementAnimation)

@@ -1,0 +1,50 @@
+#include "Game.h"
+
+#include "Sys/KSysLog.h"
+
+Game* Game::Get()
+{
+    static Game* const s_game = new Game();
+    return s_game;
+}
+
+int32_t Game::LoadLevel()
+{
+    Karvo::KSysLog("Could not load level file");
+    return -2;
+}
+
+void Game::EndGame(bool)
+{
+    SetLeftCursor();
+}
+
+void Game::SetPaused(bool paused)
+{
+    m_paused = paused;
+}
+
+int32_t Game::GetLocalTeam()
+{
+    return m_team2 ? 2 : 1;
+}
+
+void Game::LoadKeyMap() {}
+
+void Game::SetLeftCursor() {}
+
+bool Game::OnInput(const Karvo::KInpEvent&)
+{
+    return false;
+}
+
+void Game::SendChatLine() {}
+
+Karvo::KGuiWindow* Game::GetChatEdit()
+{
+    return nullptr;
+}
+
+void Game::Update() {}
+
+void Game::Draw(Karvo::KGfxSurface*) {}

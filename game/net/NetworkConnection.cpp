@@ -1,0 +1,6 @@
+#include "NetworkConnection.h"
+
+bool NetworkConnection::RegisterLobbyApplication(const char*)
+{
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "NetworkConnection.h"
+
+// The one network game session of the program. Still minimal: no session is ever joined, so a
+// lobby never connects the game, and there are no messages to receive.
+class NetworkSession : public NetworkConnection
+{
+public:
+    NetworkSession();
+
+    // Every slot empty and no session: the state of a machine in no session.
+    void Reset();
+    // Joins the session when a lobby program started the game; called once before the frame loop.
+    void ConnectFromLobby();
+    // Leaves the session.
+    void Leave();
+    // The end of a match: the host tells the others.
+    void EndGame();
+    // The per-frame receive loop of a network game.
+    void ReceiveMessages();
+};
+
+// The one session: made by CreateNetworkSession at start-up, deleted by DestroyNetworkSession at
+// exit; null outside that time.
+NetworkSession* GetNetworkSession();
+void CreateNetworkSession();
+void DestroyNetworkSession();
