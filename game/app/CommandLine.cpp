@@ -19,15 +19,15 @@ struct PickupWord
 
 // In kind order: the kind of a word is its index.
 constexpr PickupWord kPickupWords[] = {
-    {"ammoturpentine", 0},      {"ammosupersplat", 0},     {"ammoglue", 0},
-    {"ammofreeze", 0},          {"ammolaughing", 0},       {"ammomine", 0},
-    {"ammoitchingcloud", 0},    {"ammogrenade", 0},        {"ammoreversing", 0},
-    {"ammosneezing", 0},        {"weaponsplattling", 1},   {"weaponguided", 1},
-    {"weapontriple", 1},        {"weapondouble", 1},       {"weaponsuper", 1},
-    {"weaponlongrange", 1},     {"weaponvampire", 1},      {"weaponbackandforth", 1},
-    {"weaponfastproj", 1},      {"generalspeedup", 2},     {"generalteleporter", 2},
-    {"generalsplatter", 2},     {"generalinvisible", 2},   {"generalinvulnerable", 2},
-    {"generalghost", 2},        {"generalearthquake", 2},  {"generalshields", 2},
+    {"ammoturpentine", 0},   {"ammosupersplat", 0},    {"ammoglue", 0},
+    {"ammofreeze", 0},       {"ammolaughing", 0},      {"ammomine", 0},
+    {"ammoitchingcloud", 0}, {"ammogrenade", 0},       {"ammoreversing", 0},
+    {"ammosneezing", 0},     {"weaponsplattling", 1},  {"weaponguided", 1},
+    {"weapontriple", 1},     {"weapondouble", 1},      {"weaponsuper", 1},
+    {"weaponlongrange", 1},  {"weaponvampire", 1},     {"weaponbackandforth", 1},
+    {"weaponfastproj", 1},   {"generalspeedup", 2},    {"generalteleporter", 2},
+    {"generalsplatter", 2},  {"generalinvisible", 2},  {"generalinvulnerable", 2},
+    {"generalghost", 2},     {"generalearthquake", 2}, {"generalshields", 2},
 };
 constexpr int32_t kPickupWordCount = static_cast<int32_t>(std::size(kPickupWords));
 

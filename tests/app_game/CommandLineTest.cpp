@@ -38,15 +38,19 @@ TEST(CommandLine, WordsSetTheirFlagsWhereverTheyStand)
         {"DaubrixApp fullscreen", {false, false, false, false, true, false}, {}},
         {"DaubrixApp skip intro no ai", {false, false, false, false, true, false}, {}},
         // The forced-pickup words are tried in kind order: the ammunition words come first.
-        {"DaubrixApp weaponsplattling ammoglue", {false, false, false, false, true, false},
+        {"DaubrixApp weaponsplattling ammoglue",
+         {false, false, false, false, true, false},
          {true, 0, 2}},
-        {"DaubrixApp WeaponTriple AmmoGlue", {false, false, false, false, true, false},
+        {"DaubrixApp WeaponTriple AmmoGlue",
+         {false, false, false, false, true, false},
          {true, 0, 2}},
         {"DaubrixApp generalshields", {false, false, false, false, true, false}, {true, 2, 26}},
-        {"DaubrixApp weaponfastproj generalghost", {false, false, false, false, true, false},
+        {"DaubrixApp weaponfastproj generalghost",
+         {false, false, false, false, true, false},
          {true, 1, 18}},
         // "ammosupersplat" is found before "ammoturpentine" only by kind: 0 wins over 1.
-        {"DaubrixApp ammosupersplat ammoturpentine", {false, false, false, false, true, false},
+        {"DaubrixApp ammosupersplat ammoturpentine",
+         {false, false, false, false, true, false},
          {true, 0, 0}},
         // A forced-pickup word inside a longer word counts too.
         {"DaubrixApp ammomines", {false, false, false, false, true, false}, {true, 0, 5}},

@@ -9,8 +9,6 @@
 
 #include <filesystem>
 
-KSYS_DEFINE_CLASS(TestMovie, Karvo::KGfxMovie)
-
 namespace
 {
 
@@ -194,10 +192,10 @@ TEST_F(FlowTest, WinnersDanceFollowsTheWinningTeam)
         const char* movie;
     };
     const Case cases[] = {
-        {1, Game::Won, false, "\\wDance.avi"},      {1, Game::Won, true, "\\wDance.avi"},
-        {1, Game::Lost, false, "\\vDance01.avi"},   {1, Game::Lost, true, "\\vDance02.avi"},
-        {2, Game::Won, false, "\\vDance01.avi"},    {2, Game::Won, true, "\\vDance02.avi"},
-        {2, Game::Lost, true, "\\wDance.avi"},      {1, Game::NoResult, false, "\\wDance.avi"},
+        {1, Game::Won, false, "\\wDance.avi"},     {1, Game::Won, true, "\\wDance.avi"},
+        {1, Game::Lost, false, "\\vDance01.avi"},  {1, Game::Lost, true, "\\vDance02.avi"},
+        {2, Game::Won, false, "\\vDance01.avi"},   {2, Game::Won, true, "\\vDance02.avi"},
+        {2, Game::Lost, true, "\\wDance.avi"},     {1, Game::NoResult, false, "\\wDance.avi"},
         {2, Game::NoResult, true, "\\wDance.avi"},
     };
     for (const Case& c : cases)
@@ -229,16 +227,24 @@ TEST_F(FlowTest, StatesOfASinglePlayerGame)
         {GameFlow::QuitLevel, GameFlow::MenuActive, GameFlow::kContinue, menuCursor, false},
         {GameFlow::MatchOver, GameFlow::MenuActive, GameFlow::kContinue, menuCursor, false},
         {GameFlow::ResultsClosed, GameFlow::MenuActive, GameFlow::kContinue, {}, false},
-        {GameFlow::PauseForOptions, GameFlow::MenuActive, GameFlow::kContinue, {"stop clock"},
+        {GameFlow::PauseForOptions,
+         GameFlow::MenuActive,
+         GameFlow::kContinue,
+         {"stop clock"},
          true},
         {GameFlow::ResumePlay, GameFlow::Playing, GameFlow::kContinue, {"resume clock"}, false},
-        {GameFlow::QuitToFarewell, GameFlow::Farewell, GameFlow::kContinue,
-         {"resume clock", "hide cursor", "show cursor"}, false},
-        {GameFlow::QuitToMainMenu, GameFlow::MenuActive, GameFlow::kContinue,
-         {"resume clock", "hide cursor", "show cursor"}, false},
-        {GameFlow::SessionLostInMenus, GameFlow::MenuActive, GameFlow::kContinue, {}, false},
-        {GameFlow::SessionLostInGame, GameFlow::MenuActive, GameFlow::kContinue, menuCursor,
+        {GameFlow::QuitToFarewell,
+         GameFlow::Farewell,
+         GameFlow::kContinue,
+         {"resume clock", "hide cursor", "show cursor"},
          false},
+        {GameFlow::QuitToMainMenu,
+         GameFlow::MenuActive,
+         GameFlow::kContinue,
+         {"resume clock", "hide cursor", "show cursor"},
+         false},
+        {GameFlow::SessionLostInMenus, GameFlow::MenuActive, GameFlow::kContinue, {}, false},
+        {GameFlow::SessionLostInGame, GameFlow::MenuActive, GameFlow::kContinue, menuCursor, false},
         {GameFlow::HostDroppedInMenus, GameFlow::MenuActive, GameFlow::kContinue, {}, false},
         {GameFlow::Exit, GameFlow::Exit, 0, {}, false},
         {25, 25, GameFlow::kContinue, {}, false},
@@ -264,8 +270,8 @@ TEST_F(FlowTest, StatesOfASinglePlayerGame)
 TEST_F(FlowTest, PausingANetworkGameLeavesTheClockRunning)
 {
     Game::Get()->m_networkGame = true;
-    for (int32_t state : {GameFlow::PauseForOptions, GameFlow::ResumePlay,
-                          GameFlow::QuitToMainMenu})
+    for (int32_t state :
+         {GameFlow::PauseForOptions, GameFlow::ResumePlay, GameFlow::QuitToMainMenu})
     {
         flow.m_state = state;
         Run();

@@ -36,7 +36,10 @@ protected:
         }
     }
 
-    void WriteKey(const std::string& contents) { folder.WriteFile("daubrix/Smudgeon.reg", contents); }
+    void WriteKey(const std::string& contents)
+    {
+        folder.WriteFile("daubrix/Smudgeon.reg", contents);
+    }
 
     std::string Path(int32_t kind)
     {

@@ -480,6 +480,13 @@ TEST_F(DaubrixObjectTest, TheRadarImageIsTheOverheadIconAndTheAnimationIsKept)
     x = y = -7;
     EXPECT_EQ(Place(kPlain, 0, 0)->GetRadarImage(x, y), nullptr);
     EXPECT_EQ(x, -7);
+
+    // Without animation 0 the object shows nothing before and after.
+    DaubrixObject* iconOnly = Place(kIconOnly, 10, 20);
+    ASSERT_EQ(iconOnly->GetAnimation(), nullptr);
+    EXPECT_NE(iconOnly->GetRadarImage(x, y), nullptr);
+    EXPECT_EQ(iconOnly->GetAnimation(), nullptr);
+    EXPECT_EQ(iconOnly->GetAnimationId(), 0);
 }
 
 TEST_F(DaubrixObjectTest, AnObjectIsDrawnSeeThroughInTheDrawsInWhichItHidesTheCharacter)

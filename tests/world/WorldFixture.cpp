@@ -174,6 +174,8 @@ std::vector<Member> TestBaseObjects()
                                           {176, "t\\one.anm"}})},
         {"plain.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "plain", 0, {{0, "t\\twelve.anm"}})},
+        {"icononly.bobj", BaseObjectBytes("ClassTypeStationaryObject", "icononly", 0,
+                                          {{5, "t\\one.anm"}, {89, "t\\radar.anm"}})},
     };
 }
 

@@ -59,6 +59,8 @@ inline constexpr const char* kMrSprocket = "MrSprocket\\MrSprocket.bobj";
 inline constexpr const char* kStepper = "t\\stepper.bobj";
 // A stationary object without animation 176 or 89.
 inline constexpr const char* kPlain = "t\\plain.bobj";
+// One with the overhead icon but no animation 0.
+inline constexpr const char* kIconOnly = "t\\icononly.bobj";
 
 // A world over the test group's resource folder, with its levels in "Levels/" beside it. The game
 // object's fields are reset before each test and the world is deleted after it.

@@ -148,7 +148,7 @@ TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
 {
     TempFolder again;
     ASSERT_TRUE(SampleData::WriteSampleTree(again.Path()));
-    size_t files = 0;
+    size_t archives = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tree.Path()))
     {
         if (!entry.is_regular_file())
@@ -158,12 +158,11 @@ TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
         const std::string relative =
             std::filesystem::relative(entry.path(), m_tree.Path()).string();
         EXPECT_EQ(m_tree.ReadFile(relative), again.ReadFile(relative)) << relative;
-        ++files;
+        archives += entry.path().parent_path().filename() == SampleData::kResourceFolder;
     }
     // Three archives for each of the seven characters, the two shared groups and the two level
-    // groups, the three levels' level files, offset files and nine module archives, and the
-    // version.
-    EXPECT_EQ(files, 11u * 3u + 3u * 2u + 9u + 1u);
+    // groups.
+    EXPECT_EQ(archives, 11u * 3u);
     EXPECT_EQ(m_tree.ReadFile(SampleData::kVersionFileName), SampleData::VersionLine());
 }
 

@@ -1,6 +1,7 @@
 #include "SampleTree.h"
 
 #include "CharacterArt.h"
+#include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
 #include "SharedArt.h"
@@ -78,7 +79,8 @@ bool WriteSampleTree(const std::string& root)
     }
     const std::string levels = root + "/" + kLevelsFolder;
     std::filesystem::create_directories(levels, error);
-    if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels))
+    if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
+        !WriteFrontEndData(root))
     {
         return false;
     }
