@@ -1,7 +1,5 @@
 #include "Game.h"
 
-#include "Sys/KSysLog.h"
-
 bool OverheadViewShown = false;
 
 Game* Game::Get()
@@ -14,25 +12,9 @@ Game* Game::Get()
     return s_game;
 }
 
-int32_t Game::LoadLevel()
-{
-    Karvo::KSysLog("Could not load level file");
-    return -2;
-}
-
-void Game::EndGame(bool)
-{
-    SetLeftCursor();
-}
-
 void Game::SetPaused(bool paused)
 {
     m_paused = paused;
-}
-
-int32_t Game::GetLocalTeam()
-{
-    return m_team2 ? 2 : 1;
 }
 
 void Game::LoadKeyMap() {}

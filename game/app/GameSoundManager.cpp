@@ -115,6 +115,12 @@ void GameSoundManager::LogAmbientStatistics()
     Karvo::KSysLog("SOUND: %d number of objects with ambient sounds\r\n", m_ambientEmitters);
 }
 
+void GameSoundManager::ResetAmbientSounds()
+{
+    m_ambientNames.clear();
+    m_ambientEmitters = 0;
+}
+
 void GameSoundManager::SetListenerPosition(const int32_t* x, const int32_t* y)
 {
     m_listenerX = x;

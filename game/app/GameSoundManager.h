@@ -41,6 +41,8 @@ public:
     void AddAmbientSound(const char* fileName, int32_t x, int32_t y);
     // After a level has loaded: logs the number of distinct ambient sounds and of their emitters.
     void LogAmbientStatistics();
+    // At the end of a game: the ambient sounds are forgotten.
+    void ResetAmbientSounds();
     int32_t GetAmbientSoundCount() const { return static_cast<int32_t>(m_ambientNames.size()); }
     int32_t GetAmbientEmitterCount() const { return m_ambientEmitters; }
 
