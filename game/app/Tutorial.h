@@ -18,6 +18,8 @@ public:
 
     // A character read an action of that type from its queue.
     void OnCharacterEvent(int32_t characterId, int32_t actionType);
+    // Once every world update while the match runs.
+    void Update() {}
 
 private:
     Tutorial() = default;

@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/GameRandom.h"
 #include "app/GameSoundManager.h"
+#include "app/Tutorial.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 #include "net/GameEvents.h"
@@ -186,12 +187,23 @@ void World::Update()
     {
         RespawnPickups();
     }
+    if (Tutorial* tutorial = game->m_tutorial ? Tutorial::Get() : nullptr)
+    {
+        tutorial->Update();
+    }
     for (auto* node = game->m_squads.GetHead(); node; node = node->next)
     {
         node->value->Update();
     }
     UpdateRegisteredObjects();
     UpdateObjectsNearCamera();
+    if (!OverheadViewShown && game->m_seeThrough && game->m_localSquad)
+    {
+        if (Character* character = game->m_localSquad->GetCurrentCharacter())
+        {
+            character->MarkOccludingObjects();
+        }
+    }
     LogTimings(WorldClock);
     ++m_updateFrame;
 }

@@ -11,6 +11,7 @@
 #include "world/Shower.h"
 #include "world/Turret.h"
 
+#include "app/GameRandom.h"
 #include "app/GameSoundManager.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
@@ -238,6 +239,38 @@ TEST_F(WorldUpdate, TimingLinesComeEveryHundredAndFiftyFramesWhenSwitchedOn)
         EXPECT_EQ(count("Draw Time: 0     Frame Time: "), logged ? 1 : 0);
     }
     m_world->SetCurrentCharacter(nullptr);
+}
+
+// The first update lets the character of a random slot play its start sound (here it has none,
+// which it logs); an empty slot plays nothing.
+TEST_F(WorldUpdate, TheStartSoundComesFromARandomSlotAndAnEmptyOneIsSilent)
+{
+    constexpr int32_t kSlot = 2;
+    bool sawChosen = false;
+    bool sawEmpty = false;
+    for (uint32_t seed = 1; seed <= 24 && !(sawChosen && sawEmpty); ++seed)
+    {
+        GameRandom::Seed(seed);
+        const bool chosen = GameRandom::Next() % World::kCharacterCount == kSlot;
+        (chosen ? sawChosen : sawEmpty) = true;
+        SCOPED_TRACE(seed);
+
+        m_world = std::make_unique<World>();
+        Character character;
+        m_world->SetCharacter(kSlot, &character);
+        GameRandom::Seed(seed);
+        ClearLog();
+        UpdateAt(100);
+        int warnings = 0;
+        for (const std::string& line : LoggedLines())
+        {
+            warnings += line.find("does not have a start level sound") != std::string::npos;
+        }
+        EXPECT_EQ(warnings, chosen ? 1 : 0);
+        UpdateAt(200); // only the first update of a level plays it
+        m_world->SetCharacter(kSlot, nullptr);
+    }
+    EXPECT_TRUE(sawChosen && sawEmpty);
 }
 
 TEST_F(WorldUpdate, TheSoundManagerHearsFromTheCurrentCharacter)
