@@ -308,6 +308,39 @@ TEST_F(WorldDraw, ObjectsAreDrawnInIsometricOrder)
     }
 }
 
+// Near the level's edges the rectangles reach outside the grids: the rows and columns collected
+// stop at the grids' first and last cells, and the floor outside the level is left out.
+TEST_F(WorldDraw, AtTheLevelsEdgesOnlyCellsOfTheGridsAreCollected)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t camera;
+        int32_t corner;
+    };
+    const Case cases[] = {
+        {"top left", 40, 8},
+        {"bottom right", 8150, 8180},
+    };
+    auto surface = ImageTest::MakeSurface(640, 480, Karvo::KGfxPixelFormat565, 0xEE);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_world->SetCurrentCharacter(nullptr);
+        m_world = std::make_unique<World>();
+        m_world->Initialise("test");
+        m_world->SetViewRect({96, 0, 576, 480});
+        const int32_t cornerCell = c.corner / 64 * 64;
+        Floor({cornerCell, cornerCell, cornerCell + 64, cornerCell + 64}, m_tile.get());
+        const DaubrixObject* corner = Thing(c.corner, c.corner);
+        Follow(c.camera, c.camera);
+        m_world->Draw(surface.get());
+        EXPECT_EQ(Drawn({corner}), std::vector<const DaubrixObject*>{corner});
+        EXPECT_EQ(List().GetTileRecordCount(), 1);
+    }
+    m_world->GetFloorCellMap().Clear();
+}
+
 // Rows below the rectangle add only objects whose picture reaches up into it.
 TEST_F(WorldDraw, TallObjectsBelowTheViewAreDrawnWhenTheyReachIntoIt)
 {
