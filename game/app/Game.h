@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Inp/KInpEvent.h"
+#include "Sys/KSysList.h"
 
 #include <cstdint>
 
@@ -9,6 +10,10 @@ namespace Karvo
 class KGfxSurface;
 class KGuiWindow;
 } // namespace Karvo
+
+class GameEvents;
+class Squad;
+class World;
 
 // The game object: one for the whole run, made on first use and never deleted. It holds what a
 // level's play needs beyond the world. Still minimal: there is no level to load yet, so a level
@@ -59,7 +64,14 @@ public:
     bool m_networkGame = false;  // played over the network
     bool m_matchRunning = false; // the match has begun
     bool m_team2 = false;        // the local player plays team 2
-    bool m_secondVillain = false;
+    bool m_secondVillain = false; // MrSprocket takes Grisby's place in team 2
+    bool m_tutorial = false;      // the level being started or played is the training level
+    World* m_world = nullptr;     // the level's world
+    GameEvents* m_gameEvents = nullptr;
+    Karvo::KSysListOf<Squad*> m_squads; // every squad and squad brain, in creation order
+    Squad* m_localSquad = nullptr;
+    int32_t m_difficulty = 1; // 0, 1 or 2
+    int32_t m_league = 0;     // 0 Amateur, 1 Pro, 2 All Star
 
 private:
     Game() = default;

@@ -6,6 +6,8 @@
 #include "Snd/KSndInterface.h"
 #include "Sys/KSysLog.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -91,6 +93,26 @@ Karvo::KSndChannel* GameSoundManager::PlayTransient(const char* fileName, bool, 
     channel->SetVolume(kFullVolume);
     channel->PlaySample(sample);
     return channel;
+}
+
+void GameSoundManager::AddAmbientSound(const char* fileName, int32_t, int32_t)
+{
+    bool known = false;
+    for (const Karvo::KSysString& name : m_ambientNames)
+    {
+        known = known || std::strcmp(name.GetText(), fileName) == 0;
+    }
+    if (!known)
+    {
+        m_ambientNames.emplace_back(fileName);
+    }
+    ++m_ambientEmitters;
+}
+
+void GameSoundManager::LogAmbientStatistics()
+{
+    Karvo::KSysLog("SOUND: %d total ambient sounds\r\n", GetAmbientSoundCount());
+    Karvo::KSysLog("SOUND: %d number of objects with ambient sounds\r\n", m_ambientEmitters);
 }
 
 void GameSoundManager::PauseAll()

@@ -14,8 +14,8 @@ class KSndInterface;
 
 // The game's one sound service over the engine's sound interface. Still minimal: it plays
 // transient sounds (the farewell) and pauses, resumes and stops all sound, and passes the CD
-// calls on; built-in samples, streams and ambient sounds play nothing yet. A transient's sample is
-// released when all sound stops.
+// calls on; built-in samples, streams and ambient sounds play nothing yet (ambient sounds are
+// only counted). A transient's sample is released when all sound stops.
 class GameSoundManager
 {
 public:
@@ -35,6 +35,14 @@ public:
     void PauseAll();
     void ResumeAll();
     void StopAll();
+
+    // Registers an emitter of a world object's ambient sound at (x, y); emitters of one name
+    // share one sound.
+    void AddAmbientSound(const char* fileName, int32_t x, int32_t y);
+    // After a level has loaded: logs the number of distinct ambient sounds and of their emitters.
+    void LogAmbientStatistics();
+    int32_t GetAmbientSoundCount() const { return static_cast<int32_t>(m_ambientNames.size()); }
+    int32_t GetAmbientEmitterCount() const { return m_ambientEmitters; }
 
     // The track is remembered and played again by ReplayCdTrack; 6 means none.
     void PlayCdTrack(int32_t track);
@@ -57,4 +65,6 @@ private:
     std::vector<Transient> m_transients;
     int32_t m_cdTrack = 6;
     Karvo::KSysString m_streamsFolder;
+    std::vector<Karvo::KSysString> m_ambientNames;
+    int32_t m_ambientEmitters = 0;
 };

@@ -69,6 +69,7 @@ public:
     int32_t GetBaseObjectCount() const { return m_baseObjects.GetSize(); }
     BaseObjectHandle* GetBaseObjectHandle(int32_t index) const;
     void SetLoadProgress(ProgressFunction progress) { m_loadProgress = progress; }
+    ProgressFunction GetLoadProgress() const { return m_loadProgress; }
     void SetSaveProgress(ProgressFunction progress) { m_saveProgress = progress; }
     IsoObject* GetChainHead() const { return m_chainHead; }
     // The object after one in the draw chain, or null.

@@ -1,0 +1,3 @@
+#include "world/DummyPaintSoapRegion.h"
+
+KSYS_DEFINE_CLASS(DummyPaintSoapRegion, IsoObject)

@@ -1,0 +1,3 @@
+#include "world/DummyPowerupRegion.h"
+
+KSYS_DEFINE_CLASS(DummyPowerupRegion, IsoObject)

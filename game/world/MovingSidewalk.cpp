@@ -1,0 +1,3 @@
+#include "world/MovingSidewalk.h"
+
+KSYS_DEFINE_CLASS(MovingSidewalk, DaubrixObject)

@@ -1,0 +1,3 @@
+#include "world/Raft.h"
+
+KSYS_DEFINE_CLASS(Raft, MovingObject)

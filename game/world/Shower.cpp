@@ -1,0 +1,3 @@
+#include "world/Shower.h"
+
+KSYS_DEFINE_CLASS(Shower, DaubrixObject)

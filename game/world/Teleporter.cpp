@@ -1,0 +1,3 @@
+#include "world/Teleporter.h"
+
+KSYS_DEFINE_CLASS(Teleporter, DaubrixObject)

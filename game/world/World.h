@@ -1,0 +1,243 @@
+#pragma once
+
+#include "world/BlockingMap.h"
+#include "world/FloorCellMap.h"
+#include "world/IsoWorld.h"
+#include "world/ObjectTileMap.h"
+#include "world/TeamStatus.h"
+
+#include "Sys/KSysArray.h"
+#include "Sys/KSysList.h"
+
+#include <cstdint>
+
+namespace Karvo
+{
+class KSysFile;
+class KSysScriptTokenizer;
+} // namespace Karvo
+
+class BaseObject;
+class BaseObjectHandle;
+class Character;
+class DaubrixObject;
+class Flag;
+class FloorChangingObject;
+class MovingObject;
+class MovingSidewalk;
+class PaintSoapPickup;
+class Powerup;
+class Projectile;
+class Shower;
+class Teleporter;
+class Turret;
+
+// Program-wide values of the world code, shared by every world object and character.
+// The speed factor of moving objects, set from the difficulty when a level loads.
+extern float WorldSpeedScale;
+// The length of the current world frame in ms (1 to 1000); 0 until the first update.
+extern uint32_t WorldFrameTime;
+// The application stopwatch time at the start of the current world frame, in ms.
+extern uint32_t WorldClock;
+
+// The level being played: the level container with the four grids over the level area, the
+// lists the world objects register themselves in, both teams' status and the level's markers
+// (module boundaries, patrol points). It loads a level from its level file, offset file and
+// module archives. One world per level, made by the game object when the level starts.
+class World : public IsoWorld
+{
+public:
+    static constexpr int32_t kModuleCount = 25;
+    static constexpr int32_t kCharacterCount = 6;
+    static constexpr int32_t kDefaultModuleNumber = 5;
+    // Owner tags of the resource database.
+    static constexpr uint32_t kLevelArt = 0;
+    static constexpr uint32_t kCharacterArt = 1;
+    static constexpr uint32_t kPersistentArt = 2;
+
+    // A point where paint and soap refills appear, one after another.
+    struct PaintSoapSpawnPoint
+    {
+        int32_t x;
+        int32_t y;
+        int32_t soapChance; // percent
+        uint32_t interval;  // ms from a refill being taken to the next
+        uint32_t due;       // WorldClock of the next refill; all ones while one lies there
+    };
+
+    struct PowerupSpawnPoint
+    {
+        int32_t x;
+        int32_t y;
+        int32_t unused;
+    };
+
+    struct Position
+    {
+        int32_t x;
+        int32_t y;
+        int32_t z;
+    };
+
+    // A module boundary, x and y including the module's origin.
+    struct Rectangle
+    {
+        int32_t x;
+        int32_t y;
+        int32_t width;
+        int32_t length;
+    };
+
+    World();
+    // Returns the pooled objects, deletes every object, releases the level's art and frees the
+    // lists, in that order.
+    ~World() override;
+
+    // Stores the name and registers the class types. 0.
+    virtual int32_t Initialise(const char* name);
+    // Maps the 18 type keys to their classes; the flag key to TutorialFlag while the tutorial
+    // flag is set.
+    void RegisterClassTypes();
+
+    // Loads the level file in the folder (which ends with its separator) with its offset file,
+    // the character art and the module archives. 0 on success, 1 when the level file, the offset
+    // file or a module archive cannot be opened (logged).
+    int32_t LoadLevel(const char* levelFile, const char* folder);
+    // Finishes the load: every object enters the world, the spawn points are gathered and the
+    // level's figures are logged.
+    void LogLevelStats();
+    // Each object's own world entry, in array order.
+    void AddAllToWorld();
+
+    // Also loads the art that every world shares, once per world.
+    bool ReadWorldDat(Karvo::KSysDDRVArchive& archive) override;
+    // Makes the objects of the module, turning marker records into floor cells, blocking,
+    // boundaries and patrol points.
+    bool ReadObjectsDat(Karvo::KSysDDRVArchive& archive) override;
+
+    // Grids.
+    ObjectTileMap& GetStaticTileMap() { return m_staticTileMap; }
+    ObjectTileMap& GetMovingTileMap() { return m_movingTileMap; }
+    FloorCellMap& GetFloorCellMap() { return m_floorCellMap; }
+    BlockingMap& GetBlockingMap() { return m_blockingMap; }
+
+    // Registers of the world objects.
+    void AddDispenser(DaubrixObject* dispenser) { m_dispensers.Add(dispenser); }
+    const Karvo::KSysArrayOf<DaubrixObject*>& GetDispensers() const { return m_dispensers; }
+    void AddMovingObject(MovingObject* object) { m_movingObjects.Add(object); }
+    const Karvo::KSysArrayOf<MovingObject*>& GetMovingObjects() const { return m_movingObjects; }
+    void AddTriggerObject(DaubrixObject* object) { m_triggerObjects.AddTail(object); }
+    Karvo::KSysArrayOf<Powerup*>& GetPowerups() { return m_powerups; }
+    Karvo::KSysArrayOf<PaintSoapPickup*>& GetPaintSoapPickups() { return m_paintSoapPickups; }
+    Projectile* GetProjectileChain() const { return m_projectiles; }
+    void SetProjectileChain(Projectile* first) { m_projectiles = first; }
+    // Character slots by id 0 to 5; null for another id.
+    Character* GetCharacter(int32_t id) const;
+    void SetCharacter(int32_t id, Character* character);
+    Character* GetCurrentCharacter() const { return m_currentCharacter; }
+    void SetCurrentCharacter(Character* character) { m_currentCharacter = character; }
+
+    // Team 1's for 1, team 2's for any other value.
+    TeamStatus& GetTeamStatus(int32_t team) { return team == 1 ? m_teams[0] : m_teams[1]; }
+    void SetTeamFlag(Flag* flag, int32_t team) { (team == 1 ? m_flags[0] : m_flags[1]) = flag; }
+    Flag* GetTeamFlag(int32_t team) const { return team == 1 ? m_flags[0] : m_flags[1]; }
+    void SetTeamShower(Shower* shower, int32_t team)
+    {
+        (team == 1 ? m_showers[0] : m_showers[1]) = shower;
+    }
+    Shower* GetTeamShower(int32_t team) const { return team == 1 ? m_showers[0] : m_showers[1]; }
+
+    // World rules.
+    // Every object of the trigger list whose trigger id is the group is triggered, in list order.
+    void TriggerGroup(int32_t group);
+    // The spawn points of refills and powerups. Still minimal: none are gathered yet.
+    void GatherSpawnRegions();
+    // A powerup type and subtype for a spawn, and the next pickup id. Still minimal: always type 0,
+    // subtype 0.
+    void ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id);
+    // Still minimal: there are no powerups yet, so none is made (null).
+    Powerup* SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id);
+    const Karvo::KSysArrayOf<PaintSoapSpawnPoint>& GetPaintSoapSpawns() const
+    {
+        return m_paintSoapSpawns;
+    }
+    const Karvo::KSysArrayOf<PowerupSpawnPoint>& GetPowerupSpawns() const
+    {
+        return m_powerupSpawns;
+    }
+
+    // Markers and modules.
+    const Karvo::KSysListOf<Rectangle>& GetModuleBoundaries(int32_t module) const;
+    const Karvo::KSysListOf<Position>& GetPatrolPoints(int32_t module) const;
+    const Position& GetModuleOrigin(int32_t module) const;
+    int32_t GetModuleNumber(int32_t module) const;
+    int32_t GetHighestModuleIndex() const { return m_highestModule; }
+    int32_t GetModuleBeingLoaded() const { return m_moduleBeingLoaded; }
+
+    bool IsSharedArtLoaded() const { return m_sharedArtLoaded; }
+    bool GetTutorial() const { return m_tutorial; }
+    void SetTutorial(bool tutorial) { m_tutorial = tutorial; }
+    const Karvo::KGfxRect& GetViewRect() const { return m_viewRect; }
+    void SetViewRect(const Karvo::KGfxRect& rect) { m_viewRect = rect; }
+    uint16_t GetNextPickupId() const { return m_nextPickupId; }
+
+private:
+    void ResetLevelFields();
+    void ReadOffsetFile(Karvo::KSysScriptTokenizer& offsets, int32_t (&originX)[kModuleCount],
+                        int32_t (&originY)[kModuleCount]);
+    // The module records of the level file; 1 when a module archive does not open.
+    int32_t ReadModules(Karvo::KSysScriptTokenizer& level, const char* folder,
+                        const int32_t (&originX)[kModuleCount],
+                        const int32_t (&originY)[kModuleCount]);
+    void LoadModule(int32_t index, const char* fileName, Karvo::KSysDDRVArchive& archive);
+    void LoadCharacterArt();
+    void LoadSharedArt();
+    void ReportProgress(int32_t step, int32_t total) const;
+
+    // One record of "/Objects.dat"; false when the module must stop there.
+    bool ReadObjectRecord(Karvo::KSysFile* file, int32_t record);
+    bool ReadFloor(Karvo::KSysFile* file, BaseObject* base, const char* name);
+    bool ReadBoundary(Karvo::KSysFile* file, const BaseObject* base, const char* name);
+    bool ReadPatrolPoint(Karvo::KSysFile* file, const BaseObject* base);
+    bool ReadDroppedRegion(Karvo::KSysFile* file, const BaseObject* base);
+    bool ReadPlacedObject(Karvo::KSysFile* file, BaseObjectHandle* handle, int32_t record);
+
+    Position m_moduleOrigins[kModuleCount];
+    int32_t m_moduleBeingLoaded = 0;
+    bool m_sharedArtLoaded = false;
+    int32_t m_highestModule = 0;
+    Karvo::KSysArrayOf<int32_t> m_moduleNumbers;
+    Character* m_currentCharacter = nullptr;
+    Karvo::KGfxRect m_viewRect{};
+    uint16_t m_nextPickupId = 0;
+    uint32_t m_lastUpdateTime = 0;
+    bool m_tutorial = false;
+    ObjectTileMap m_staticTileMap;
+    ObjectTileMap m_movingTileMap;
+    FloorCellMap m_floorCellMap;
+    BlockingMap m_blockingMap;
+    uint16_t m_drawFrame = 0;
+    uint16_t m_updateFrame = 0;
+    Karvo::KSysArrayOf<DaubrixObject*> m_collection;
+    Character* m_characters[kCharacterCount] = {};
+    TeamStatus m_teams[2] = {TeamStatus(1), TeamStatus(2)};
+    Karvo::KSysArrayOf<MovingObject*> m_movingObjects;
+    Karvo::KSysListOf<DaubrixObject*> m_triggerObjects;
+    Karvo::KSysArrayOf<FloorChangingObject*> m_floorChangers;
+    Karvo::KSysListOf<Teleporter*> m_teleporters;
+    Karvo::KSysListOf<MovingSidewalk*> m_sidewalks;
+    Projectile* m_projectiles = nullptr;
+    Flag* m_flags[2] = {};
+    Shower* m_showers[2] = {};
+    Karvo::KSysArrayOf<Turret*> m_turrets;
+    Karvo::KSysListOf<Rectangle> m_boundaries[kModuleCount];
+    Karvo::KSysListOf<Position> m_patrolPoints[kModuleCount];
+    Karvo::KSysArrayOf<Powerup*> m_powerups;
+    Karvo::KSysArrayOf<DaubrixObject*> m_dispensers;
+    Karvo::KSysArrayOf<PaintSoapPickup*> m_paintSoapPickups;
+    int32_t m_paintPickupCount = 0;
+    Karvo::KSysArrayOf<PaintSoapSpawnPoint> m_paintSoapSpawns;
+    Karvo::KSysArrayOf<PowerupSpawnPoint> m_powerupSpawns;
+    int32_t m_originX = 0; // of the module being loaded
+    int32_t m_originY = 0;
+};
