@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "characters/HardwareController.h"
+
 #include "Sys/KSysLog.h"
 
 Game* Game::Get()
@@ -29,9 +31,14 @@ int32_t Game::GetLocalTeam()
     return m_team2 ? 2 : 1;
 }
 
-void Game::LoadKeyMap() {}
-
-void Game::SetLeftCursor() {}
+void Game::SetControlSystem(int32_t system)
+{
+    if (system != m_controlSystem)
+    {
+        m_controlSystem = system;
+        GetHardwareController()->Reset();
+    }
+}
 
 bool Game::OnInput(const Karvo::KInpEvent&)
 {
