@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the default configuration and starts the program.
+# Installs what is missing, builds the program, Sprindle and the sample data tool (not the tests),
+# makes the sample data tree when there is none or when another version of the tool made it, and
+# starts the program in the tree. Extra arguments are the program's command line ("windowed",
+# "skipintro", ...). The tree lives in $XDG_DATA_HOME/daubrix/sample (~/.local/share/daubrix/sample
+# when unset), so what the program writes there (settings, log, profiles) survives rebuilds;
+# remaking it replaces only the files the tool writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 daubrix_install_missing
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(daubrix_jobs)"
+cmake --build --preset default -j "$(daubrix_jobs)" --target DaubrixApp sprindle sampledata
 
-# The sample data tree, made again whenever the tool writes a newer version of it.
-sampledata=build/default/tools/sampledata/sampledata
-data=build/default/sampledata
-if ! cmp -s <("$sampledata" --version) "$data/sampledata.version"; then
-  "$sampledata" "$data"
+build=$PWD/build/default
+program=$build/game/app/DaubrixApp
+tool=$build/tools/sampledata/sampledata
+
+data_home=${XDG_DATA_HOME:-}
+if [ -z "$data_home" ]; then
+  data_home=$HOME/.local/share
+fi
+tree=$data_home/daubrix/sample
+if ! cmp -s <("$tool" --version) "$tree/sampledata.version"; then
+  echo "Making the sample data in $tree"
+  mkdir -p "$tree"
+  "$tool" "$tree"
 fi
 
-program=build/default/game/app/DaubrixApp
-if [ -x "$program" ]; then
-  exec "$program" "$@"
-fi
-echo "Build finished. There is no program to start yet: the game itself is not built so far."
+# The program runs in its data tree and gets the signals itself: an interrupt or a termination
+# closes it as the window's close button does.
+cd "$tree"
+exec "$program" "$@"

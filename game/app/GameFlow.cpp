@@ -279,10 +279,18 @@ void GameFlow::DoPlayMovie()
 
 void GameFlow::EndMovie()
 {
-    m_movie->Stop();
-    delete m_movie;
-    m_movie = nullptr;
+    ReleaseMovie();
     ResumeSound();
+}
+
+void GameFlow::ReleaseMovie()
+{
+    if (m_movie != nullptr)
+    {
+        m_movie->Stop();
+        delete m_movie;
+        m_movie = nullptr;
+    }
 }
 
 void GameFlow::DoAfterMovie()

@@ -86,6 +86,10 @@ public:
     // when the program is done, 1 when a level failed to load).
     int32_t Evaluate();
 
+    // Stops and deletes the movie being played, if any: at exit, before the sound and the display
+    // that it plays on go.
+    void ReleaseMovie();
+
     // The menu to show after a game.
     int32_t GetReturnMenu() const;
     // Ends the game and shows a menu with the menu cursor.

@@ -144,7 +144,9 @@ void ReadRegisters(const void* context, CrashRegisters& registers)
 
 void EndWithDefaultAction(int signal)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -229,7 +231,9 @@ bool InstallCrashHandler(CrashHandler handler)
     g_handler.store(handler);
     if (g_installed.load())
         return true;
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnCrashSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -37,19 +37,16 @@ struct StackRange
     {
         return address >= low && address <= high && high - address >= bytes;
     }
-    bool GuardHolds(uintptr_t address) const
-    {
-        return address < low && low - address <= guardSize;
-    }
+    bool GuardHolds(uintptr_t address) const { return address < low && low - address <= guardSize; }
 };
 
 struct CrashContext
 {
     int signal = 0;
-    int code = 0;               // the signal's si_code (FPE_INTDIV, SEGV_MAPERR...)
-    uintptr_t dataAddress = 0;  // the address the faulting access touched (si_addr)
+    int code = 0;              // the signal's si_code (FPE_INTDIV, SEGV_MAPERR...)
+    uintptr_t dataAddress = 0; // the address the faulting access touched (si_addr)
     CrashRegisters registers;
-    bool hasStack = false;      // false on a thread that did not register
+    bool hasStack = false; // false on a thread that did not register
     StackRange stack;
 };
 

@@ -24,9 +24,11 @@ std::string EnvironmentFolder(const char* name)
 // A folder that exists, is no link, belongs to this user and only this user may write.
 bool IsPrivateFolder(const std::string& folder)
 {
-    struct stat info{};
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == getuid() && (info.st_mode & 022) == 0;
+    struct stat info
+    {
+    };
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 022) == 0;
 }
 
 } // namespace

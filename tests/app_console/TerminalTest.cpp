@@ -17,10 +17,7 @@ namespace
 class TerminalTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(pipe2(m_pipe, O_NONBLOCK), 0);
-    }
+    void SetUp() override { ASSERT_EQ(pipe2(m_pipe, O_NONBLOCK), 0); }
     void TearDown() override
     {
         close(m_pipe[0]);

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
@@ -207,10 +207,11 @@ class CrashReportFaults : public CrashReportTest, public ::testing::WithParamInt
 TEST_P(CrashReportFaults, LeaveOneReportTheMessageAndANonZeroExitCode)
 {
     const FaultCase& param = GetParam();
-    EXPECT_EXIT(CrashChild(param.fault, param.onThread),
-                [&](int status) { return EndedWithCode(status, 128 + param.signal); },
-                std::string("Fatal Error: ") + param.message + " at address 0x[0-9a-f]{16}\\.  " +
-                    "Please submit the \\.err file to tech support\\.");
+    EXPECT_EXIT(
+        CrashChild(param.fault, param.onThread),
+        [&](int status) { return EndedWithCode(status, 128 + param.signal); },
+        std::string("Fatal Error: ") + param.message + " at address 0x[0-9a-f]{16}\\.  " +
+            "Please submit the \\.err file to tech support\\.");
 
     const std::string report = ReadAll(ReportPath());
     EXPECT_EQ(CountOf(report, "//=====================================================\n"), 1u);
@@ -220,31 +221,32 @@ TEST_P(CrashReportFaults, LeaveOneReportTheMessageAndANonZeroExitCode)
     EXPECT_NE(report.find("\nCS:RIP:"), std::string::npos);
     EXPECT_NE(report.find("\nFlags:"), std::string::npos);
     const std::string log = ReadAll(LogPath());
-    EXPECT_EQ(log.rfind("APP: *** Fatal Error ***\nAPP: " + std::string(param.message) +
-                            " at address 0x",
-                        0),
-              0u)
+    EXPECT_EQ(
+        log.rfind("APP: *** Fatal Error ***\nAPP: " + std::string(param.message) + " at address 0x",
+                  0),
+        0u)
         << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CrashReportFaults,
-    ::testing::Values(
-        FaultCase{"NullOnMainThread", Fault::Null, false, SIGSEGV, "Exception code: C0000005 ACCESS_VIOLATION\n",
-                  "Access Violation"},
-        FaultCase{"DivideOnMainThread", Fault::Divide, false, SIGFPE, "Exception code: C0000094 INT_DIVIDE_BY_ZERO\n",
-                  "Integer divide by zero"},
-        FaultCase{"AbortOnMainThread", Fault::Abort, false, SIGABRT, "Exception code: C0000409 ABORT\n",
-                  "Program abort"},
-        FaultCase{"NullOnThread", Fault::Null, true, SIGSEGV, "Exception code: C0000005 ACCESS_VIOLATION\n",
-                  "Access Violation"},
-        FaultCase{"StackOverflowOnThread", Fault::StackOverflow, true, SIGSEGV,
-                  "Exception code: C00000FD STACK_OVERFLOW\n", "Stack overflow"}),
+    ::testing::Values(FaultCase{"NullOnMainThread", Fault::Null, false, SIGSEGV,
+                                "Exception code: C0000005 ACCESS_VIOLATION\n", "Access Violation"},
+                      FaultCase{"DivideOnMainThread", Fault::Divide, false, SIGFPE,
+                                "Exception code: C0000094 INT_DIVIDE_BY_ZERO\n",
+                                "Integer divide by zero"},
+                      FaultCase{"AbortOnMainThread", Fault::Abort, false, SIGABRT,
+                                "Exception code: C0000409 ABORT\n", "Program abort"},
+                      FaultCase{"NullOnThread", Fault::Null, true, SIGSEGV,
+                                "Exception code: C0000005 ACCESS_VIOLATION\n", "Access Violation"},
+                      FaultCase{"StackOverflowOnThread", Fault::StackOverflow, true, SIGSEGV,
+                                "Exception code: C00000FD STACK_OVERFLOW\n", "Stack overflow"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(CrashReportTest, FaultAddressLineNamesTheProgramAndItsOffset)
 {
-    EXPECT_EXIT(CrashChild(Fault::Null, false), [](int status) { return status != 0; }, "");
+    EXPECT_EXIT(
+        CrashChild(Fault::Null, false), [](int status) { return status != 0; }, "");
     const std::string report = ReadAll(ReportPath());
     const size_t line = report.find("Fault address:  ");
     ASSERT_NE(line, std::string::npos);
@@ -257,8 +259,8 @@ TEST_F(CrashReportTest, FaultAddressLineNamesTheProgramAndItsOffset)
     ASSERT_NE(dladdr(reinterpret_cast<void*>(address), &info), 0);
     const uint64_t offset = address - reinterpret_cast<uint64_t>(info.dli_fbase);
     std::ostringstream expected;
-    expected << std::uppercase << std::hex << std::setfill('0') << " 01:" << std::setw(16)
-             << offset << " ";
+    expected << std::uppercase << std::hex << std::setfill('0') << " 01:" << std::setw(16) << offset
+             << " ";
     EXPECT_EQ(text.substr(16, 21), expected.str());
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
@@ -296,7 +298,8 @@ TEST_F(CrashReportTest, CallStackWalksFromTheFaultThroughItsCallers)
     for (const auto& entry : cases)
     {
         std::remove(ReportPath().c_str());
-        EXPECT_EXIT(CrashChild(entry.fault, false), [](int status) { return status != 0; }, "");
+        EXPECT_EXIT(
+            CrashChild(entry.fault, false), [](int status) { return status != 0; }, "");
         const std::vector<std::string> functions = StackFunctions(ReadAll(ReportPath()));
         ASSERT_FALSE(functions.empty());
 
@@ -317,7 +320,8 @@ TEST_F(CrashReportTest, CallStackWalksFromTheFaultThroughItsCallers)
 
 TEST_F(CrashReportTest, AThreadWithoutARecordedStackStopsAfterTheFaultingFrame)
 {
-    EXPECT_EXIT(CrashChild(Fault::Null, true, false), [](int status) { return status != 0; }, "");
+    EXPECT_EXIT(
+        CrashChild(Fault::Null, true, false), [](int status) { return status != 0; }, "");
     const std::vector<std::string> lines = StackLines(ReadAll(ReportPath()));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(FunctionAt(LineAddress(lines[0])), "crash_test::WriteThroughNull()");
@@ -325,8 +329,10 @@ TEST_F(CrashReportTest, AThreadWithoutARecordedStackStopsAfterTheFaultingFrame)
 
 TEST_F(CrashReportTest, TwoFaultsInTwoRunsAppendTwoReports)
 {
-    EXPECT_EXIT(CrashChild(Fault::Null, false), [](int status) { return status != 0; }, "");
-    EXPECT_EXIT(CrashChild(Fault::Divide, false), [](int status) { return status != 0; }, "");
+    EXPECT_EXIT(
+        CrashChild(Fault::Null, false), [](int status) { return status != 0; }, "");
+    EXPECT_EXIT(
+        CrashChild(Fault::Divide, false), [](int status) { return status != 0; }, "");
     const std::string report = ReadAll(ReportPath());
     EXPECT_EQ(CountOf(report, "//=====================================================\n"), 2u);
     EXPECT_LT(report.find("ACCESS_VIOLATION"), report.find("INT_DIVIDE_BY_ZERO"));

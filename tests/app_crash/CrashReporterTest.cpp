@@ -89,14 +89,12 @@ TEST(CrashReporterCodes, EachSignalHasItsExceptionCodeAndNames)
          "Floating point invalid operation"},
         {Crash(SIGABRT, SI_TKILL), 0xC0000409, "ABORT", "Program abort"},
         // Inside the guard below the stack, and just outside it.
-        {Crash(SIGSEGV, SEGV_ACCERR, 0x100000 - 8), 0xC00000FD, "STACK_OVERFLOW",
-         "Stack overflow"},
+        {Crash(SIGSEGV, SEGV_ACCERR, 0x100000 - 8), 0xC00000FD, "STACK_OVERFLOW", "Stack overflow"},
         {Crash(SIGSEGV, SEGV_ACCERR, 0x100000 - 0x1000), 0xC00000FD, "STACK_OVERFLOW",
          "Stack overflow"},
         {Crash(SIGSEGV, SEGV_ACCERR, 0x100000 - 0x1001), 0xC0000005, "ACCESS_VIOLATION",
          "Access Violation"},
-        {Crash(SIGSEGV, SEGV_ACCERR, 0x100000), 0xC0000005, "ACCESS_VIOLATION",
-         "Access Violation"},
+        {Crash(SIGSEGV, SEGV_ACCERR, 0x100000), 0xC0000005, "ACCESS_VIOLATION", "Access Violation"},
         // A thread without a recorded stack cannot tell an overflow.
         {Crash(SIGSEGV, SEGV_ACCERR, 0x100000 - 8, false), 0xC0000005, "ACCESS_VIOLATION",
          "Access Violation"},

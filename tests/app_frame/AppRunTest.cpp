@@ -83,8 +83,8 @@ TEST_P(AppFatal, EndsWithItsTextInTheLogAndAMessageBox)
     TestApp app(folder);
     param.arrange(*this, app);
     EXPECT_EQ(Run(app), KSysApp::kExitCodeFatal);
-    EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{std::string("Fatal Error: ") +
-                                                          param.message});
+    EXPECT_EQ(MessageBoxTexts(),
+              std::vector<std::string>{std::string("Fatal Error: ") + param.message});
     const std::string log = folder.ReadFile("Daubrix.log");
     const std::string fatal = std::string("APP: *** Fatal Error ***\nAPP: ") + param.message + "\n";
     EXPECT_NE(log.find(fatal), std::string::npos) << log;
@@ -102,16 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, AppFatal,
     ::testing::Values(
         FatalCase{"VideoStart",
-                  [](AppTest& test, TestApp&)
-                  {
+                  [](AppTest& test, TestApp&) {
                       static_cast<AppFatal&>(test).Window().FailCall(
                           platform::window::WindowCall::StartVideo);
                   },
-                  "Unable to register window class (error -1).",
-                  "KARVO: App: injected failure\n"},
+                  "Unable to register window class (error -1).", "KARVO: App: injected failure\n"},
         FatalCase{"Window",
-                  [](AppTest& test, TestApp&)
-                  {
+                  [](AppTest& test, TestApp&) {
                       static_cast<AppFatal&>(test).Window().FailCall(
                           platform::window::WindowCall::CreateWindow);
                   },
@@ -125,17 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                   { app.GetAppInfo().SetVideoSystemClass(KSYS_CLASS(Karvo::KInpDXSystem)); },
                   "Unable to initialize video subsystem. (Class invalid)", nullptr},
         FatalCase{"DisplayStart",
-                  [](AppTest& test, TestApp&)
-                  {
+                  [](AppTest& test, TestApp&) {
                       static_cast<AppFatal&>(test).Display().FailCall(
                           platform::display::DisplayCall::Start);
                   },
                   "Unable to initialize video subsystem.", "KARVO: App: injected failure\n"},
         FatalCase{"Mouse",
-                  [](AppTest& test, TestApp&)
-                  {
-                      static_cast<AppFatal&>(test).Input().Answer(
-                          platform::input::InputCall::Load, -1);
+                  [](AppTest& test, TestApp&) {
+                      static_cast<AppFatal&>(test).Input().Answer(platform::input::InputCall::Load,
+                                                                  -1);
                   },
                   "Unable to initialize the mouse device.", nullptr},
         FatalCase{"Keyboard",
@@ -196,22 +191,22 @@ TEST_P(AppException, ThrownFromMainEndsTheProgramWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, AppException,
-    ::testing::Values(
-        ExceptionCase{"WithoutMessage", [] { return new Karvo::KSysException; },
-                      "An exception of type [s] was thrown."},
-        ExceptionCase{"WithMessage",
-                      []
-                      {
-                          return new Karvo::KSysFileException(
-                              Karvo::KSysFileException::FileNotFound, 2, "missing.dat");
-                      },
-                      [] {
-                          char text[1024];
-                          Karvo::KSysFileException(Karvo::KSysFileException::FileNotFound, 2,
-                                                   "missing.dat")
-                              .GetErrorMessage(text, sizeof text);
-                          return std::string(text);
-                      }()}),
+    ::testing::Values(ExceptionCase{"WithoutMessage", [] { return new Karvo::KSysException; },
+                                    "An exception of type [s] was thrown."},
+                      ExceptionCase{
+                          "WithMessage",
+                          [] {
+                              return new Karvo::KSysFileException(
+                                  Karvo::KSysFileException::FileNotFound, 2, "missing.dat");
+                          },
+                          []
+                          {
+                              char text[1024];
+                              Karvo::KSysFileException(Karvo::KSysFileException::FileNotFound, 2,
+                                                       "missing.dat")
+                                  .GetErrorMessage(text, sizeof text);
+                              return std::string(text);
+                          }()}),
     [](const ::testing::TestParamInfo<ExceptionCase>& info) { return info.param.name; });
 
 TEST_F(AppTest, NamesComeFromTheVersionBlockAndTheWindowTitleCarriesTheVersion)

@@ -72,8 +72,9 @@ TEST_F(AppTest, ExitOnAnotherThreadWakesTheWaitingMainThreadWhichRunsTheExit)
     EXPECT_FALSE(other->Returned());
     EXPECT_EQ(app.exitThread, app.mainThread);
     EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"Fatal Error: Lost the device"});
-    EXPECT_NE(folder.ReadFile("Daubrix.log").find("APP: *** Fatal Error ***\nAPP: Lost the device\n"),
-              std::string::npos);
+    EXPECT_NE(
+        folder.ReadFile("Daubrix.log").find("APP: *** Fatal Error ***\nAPP: Lost the device\n"),
+        std::string::npos);
 }
 
 TEST_F(AppTest, TwoThreadsAskingAtOnceGiveOneExit)

@@ -292,8 +292,7 @@ TEST_F(AppWindow, TheInputFrameEndsOnEveryDevice)
         {
             Push(WindowEventKind::Activated);
             app.PumpMessages();
-            input.Push(platform::input::DeviceKind::Mouse, platform::input::kMouseButton0, 0x80,
-                       0);
+            input.Push(platform::input::DeviceKind::Mouse, platform::input::kMouseButton0, 0x80, 0);
             app.PumpMessages();
             Karvo::KInpMouse* mouse = app.GetMouse();
             EXPECT_TRUE(mouse->GetButtonState(0) & Karvo::KInpDevice::kWentDown);

@@ -1,15 +1,14 @@
 #pragma once
 
-// The game flow on a frame of the test's own: a clock the test sets, movies of a test class that
-// record their calls and end when the test says, input flags, and the engine's sound on the test
-// audio back end with WAV files in a temporary working folder.
+// The game flow on a frame of the test's own: a clock the test sets, the test movies, input
+// flags, and the engine's sound on the test audio back end with WAV files in a temporary working
+// folder.
 
 #include "app/Game.h"
 #include "app/GameFlow.h"
 #include "app/GameSoundManager.h"
 #include "app/RegistrySettings.h"
 
-#include "Gfx/KGfxMovie.h"
 #include "Snd/KSndMilesInterface.h"
 #include "Snd/KSndMilesSystem.h"
 #include "Sys/KSysMemoryPools.h"
@@ -19,6 +18,7 @@
 #include "../platform/TempFolder.h"
 #include "../snd_audio/WavFixtures.h"
 #include "../sys_files/LogRecorder.h"
+#include "TestMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -26,67 +26,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// What the test movies did, and what the next one does.
-struct MovieScript
-{
-    static MovieScript& Instance()
-    {
-        static MovieScript script;
-        return script;
-    }
-
-    void Clear() { *this = MovieScript(); }
-
-    bool opens = true;
-    // Updates after which the movie stops playing by itself; -1: never.
-    int framesLong = -1;
-    std::vector<std::string> calls;
-    int live = 0;
-};
-
-class TestMovie : public Karvo::KGfxMovie
-{
-    KSYS_DECLARE_CLASS(TestMovie)
-
-public:
-    TestMovie() { ++MovieScript::Instance().live; }
-    ~TestMovie() override { --MovieScript::Instance().live; }
-
-    bool Open(const Karvo::KSysString& name, Karvo::KGfxSurface*, int32_t fitMode) override
-    {
-        Record("open " + std::string(name.GetText()) + " " + std::to_string(fitMode));
-        return MovieScript::Instance().opens;
-    }
-    int32_t GetWidth() override { return 640; }
-    int32_t GetHeight() override { return 480; }
-    void Play() override
-    {
-        Record("play");
-        SetPlaying(true);
-        m_framesLeft = MovieScript::Instance().framesLong;
-    }
-    void Stop() override
-    {
-        Record("stop");
-        SetPlaying(false);
-    }
-    void Update(Karvo::KGfxSurface*) override
-    {
-        Record("update");
-        if (m_framesLeft > 0 && --m_framesLeft == 0)
-        {
-            SetPlaying(false);
-        }
-    }
-    void Service() override {}
-    void Rewind() override {}
-
-private:
-    static void Record(const std::string& call) { MovieScript::Instance().calls.push_back(call); }
-
-    int m_framesLeft = -1;
-};
 
 class FlowFrame : public GameFlowFrame
 {

@@ -9,8 +9,6 @@
 
 #include <filesystem>
 
-KSYS_DEFINE_CLASS(TestMovie, Karvo::KGfxMovie)
-
 namespace
 {
 

@@ -231,6 +231,9 @@ TEST_F(GuiTextButton, AnEmptyTextLeavesTheSizeAlone)
     button->SetText("");
     EXPECT_EQ(button->GetWindowRectInParent(), (KGfxRect{10, 20, 10, 20}));
     EXPECT_EQ(button->GetHighlightFont(), &normal);
+    button->SetText("ab cd");
+    EXPECT_EQ(button->GetTextBlock().GetLineCount(), 1);
+    EXPECT_EQ(button->GetWindowRectInParent(), (KGfxRect{10, 20, 35, 28}));
 }
 
 TEST_F(GuiTextButton, TheTextIsKeptWhenTheFontsChange)

@@ -103,8 +103,8 @@ TEST_F(GuiElements, TheGuiSolidRectangleFillsTheClipRectangle)
 
 TEST_F(GuiElements, TheGuiImageFrameTakesTheClipRectangle)
 {
+    std::vector<std::unique_ptr<RecordingImage>> pieces; // outlive the animation
     HeldAnimation animation;
-    std::vector<std::unique_ptr<RecordingImage>> pieces;
     Build(animation, pieces, 9, 8);
     KGuiElementImageFrame element;
     element.SetAnimation(&animation);
@@ -157,8 +157,8 @@ TEST_F(GuiElements, TheCaretIsPlacedFromTheClipRectangleAndKeepsItsSize)
 
 TEST_F(GuiElements, TheAnimationButtonShowsTheFrameOfItsWindowsState)
 {
+    std::vector<std::unique_ptr<RecordingImage>> frames; // outlive the animation
     HeldAnimation animation;
-    std::vector<std::unique_ptr<RecordingImage>> frames;
     Build(animation, frames, 3, 4);
     KGuiElementAnimationButton element;
     element.SetAnimation(&animation);

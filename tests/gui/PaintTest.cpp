@@ -47,7 +47,7 @@ protected:
 
     std::vector<KGfxRect> PaintedRects()
     {
-        auto& painted = const_cast<KGfxRegion&>(manager->GetPaintedRegion());
+        KGfxRegion& painted = manager->GetPaintedRegion();
         std::vector<KGfxRect> rects(static_cast<size_t>(painted.BuildRectList(true)));
         for (size_t index = 0; index < rects.size(); ++index)
         {
@@ -224,6 +224,22 @@ TEST_F(GuiPaint, AWindowPartlyLeftOfTheSurfacePaintsItsVisiblePart)
     EXPECT_EQ(At(0, 0), kFront);
     EXPECT_EQ(At(19, 14), kFront);
     EXPECT_EQ(At(20, 14), kRoot);
+}
+
+// Regions hold 16-bit coordinates: a window far larger than that is kept within their range.
+TEST_F(GuiPaint, AWindowBeyondTheRegionRangePaintsItsVisiblePart)
+{
+    Probe* huge = Make("huge", nullptr, 0, 10, 200000, 20, WS_VISIBLE, 0, kFront);
+    Settle();
+    huge->Invalidate();
+    KGfxRect box;
+    huge->GetUpdateRegion().GetBox(box);
+    EXPECT_EQ(box, (KGfxRect{0, 0, 32767, 20}));
+    manager->Render(screen.get());
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"huge paint 0,0,320,20"}));
+    EXPECT_EQ(At(0, 10), kFront);
+    EXPECT_EQ(At(319, 29), kFront);
+    EXPECT_EQ(At(319, 30), kRoot);
 }
 
 TEST_F(GuiPaint, AChildIsClippedByItsParentsWindowRectangle)

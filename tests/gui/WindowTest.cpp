@@ -152,6 +152,33 @@ TEST_F(GuiWindow, CreateGrowsTheWindowByTheBackgroundMargins)
     EXPECT_EQ(window->GetClientRectInParent(), (KGfxRect{6, 4, 36, 14}));
 }
 
+// Positions, sizes and margins from descriptions may be any integers: the rectangles stay within
+// the coordinate limit and no sum leaves 32 bits.
+TEST_F(GuiWindow, ExtremeRectanglesAndMarginsAreKeptWithinTheCoordinateLimit)
+{
+    constexpr int32_t kLimit = kGuiCoordinateLimit;
+    auto* window = new KGuiWindow();
+    window->Create(0, WS_VISIBLE, 0, 0, 10, 10, nullptr, 1);
+    manager->SetWindowPos(window, nullptr, INT32_MAX - 5, INT32_MIN, INT32_MAX, INT32_MAX,
+                          SWP_NOZORDER);
+    EXPECT_EQ(window->GetWindowRectInParent(), (KGfxRect{kLimit, -kLimit, kLimit, 0}));
+    manager->SetWindowPos(window, nullptr, -20, -20, 40, 30, SWP_NOZORDER);
+    window->SetBackgroundElement(KGuiWindow::kAllStates, Framed(INT32_MAX, INT32_MIN));
+    EXPECT_EQ(window->GetClientRectInParent(), (KGfxRect{kLimit, -kLimit, kLimit, kLimit}));
+    KGfxRect rect = {0, 0, INT32_MAX, 10};
+    window->AdjustSizeForBackground(rect);
+    EXPECT_EQ(rect, (KGfxRect{0, 0, kLimit, -kLimit}));
+    int32_t oldX;
+    int32_t oldY;
+    window->SetScrollOrigin(oldX, oldY, INT32_MIN, INT32_MAX);
+    EXPECT_EQ(window->GetScrollX(), -kLimit);
+    EXPECT_EQ(window->GetScrollY(), kLimit);
+    KGfxRect visible;
+    window->GetVisibleRect(visible);
+    auto screen = MakeScreen();
+    manager->Render(screen.get());
+}
+
 TEST_F(GuiWindow, SizeToBackgroundTakesTheLargestElement)
 {
     auto* window = new KGuiWindow();
@@ -257,6 +284,27 @@ TEST_F(GuiWindow, WmDestroyRunsOnDestroyForTheWindowAndEveryChildFirst)
     EXPECT_EQ(manager->SendMessage(dialog, WM_DESTROY, 0, 0), 1);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"dialog destroy", "a destroy", "a deleted",
                                                    "b destroy", "b deleted", "dialog deleted"}));
+}
+
+// A child whose own handling swallows WM_DESTROY still goes, so its parent's destruction ends.
+TEST_F(GuiWindow, AChildThatKeepsItselfOnWmDestroyGoesAnyway)
+{
+    class Stubborn : public Probe
+    {
+    public:
+        using Probe::Probe;
+        KGuiResult WindowProc(uint32_t message, KGuiWParam wParam, KGuiLParam lParam) override
+        {
+            return message == WM_DESTROY ? 1 : Probe::WindowProc(message, wParam, lParam);
+        }
+    };
+    Probe* dialog = Make("dialog", nullptr, 0, 0, 100, 100);
+    auto* stubborn = new Stubborn("stubborn", log);
+    stubborn->Create(0, WS_VISIBLE, 0, 0, 10, 10, dialog, 1);
+    log.Clear();
+    manager->SendMessage(dialog, WM_DESTROY, 0, 0);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"dialog destroy", "stubborn deleted", "dialog deleted"}));
 }
 
 // Windows owned by a dying window go with their own children; a window they own goes too.

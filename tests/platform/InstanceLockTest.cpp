@@ -42,7 +42,9 @@ TEST(PlatformInstanceLock, FolderIsTheRuntimeFolderOrAPrivateOneUnderTheTemporar
     ScopedEnvironment temporary("TMPDIR", folder.Path().c_str());
     const std::string own = folder.Path("daubrix-" + std::to_string(getuid()));
     EXPECT_EQ(InstanceLock::Folder(), own);
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(own.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     // A folder that others may write is refused.

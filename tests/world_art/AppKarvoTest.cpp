@@ -4,7 +4,7 @@
 
 #include "WorldTestSupport.h"
 
-#include "app/ResourceNames.h"
+#include "app/GameApp.h"
 #include "world/AppKarvo.h"
 #include "world/IsoAnimation.h"
 #include "world/IsoImageRef.h"
@@ -33,7 +33,7 @@ protected:
     {
         Karvo::KSysDataDrive* drive = Karvo::KSysDataDrive::GetDefault();
         m_oldSplit = drive->m_splitFunction;
-        drive->m_splitFunction = &ResolveResourceName;
+        drive->m_splitFunction = &GameApp::ResolveResourceName;
         drive->AddSearchPath(m_fixture.Folder().c_str());
         m_factory = new AppKarvo();
     }

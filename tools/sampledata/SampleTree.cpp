@@ -2,6 +2,9 @@
 
 #include "CharacterArt.h"
 #include "FrontEndData.h"
+#include "MenuArt.h"
+#include "MenuSounds.h"
+#include "MenuTexts.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -71,11 +74,13 @@ bool WriteSampleTree(const std::string& root)
                      error.message().c_str());
         return false;
     }
-    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()))
+    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()) ||
+        !WriteGroups(resources, MakeInGameGuiArt()))
     {
         return false;
     }
-    if (!WriteFrontEndData(root))
+    if (!WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
+        !WriteMenuTexts(root))
     {
         return false;
     }

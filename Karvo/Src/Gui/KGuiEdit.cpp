@@ -717,7 +717,7 @@ void KGuiEdit::DrawCaret(KGfxSurface* surface)
     const int32_t first = LineStart(line) + (IsMultiLine() ? 0 : m_hScroll);
     const int32_t caret = IsMultiLine() ? LineStart(line) + m_caretColumn : m_caretColumn;
     const int32_t x = caret > first ? Measure(first, std::min(caret, TextLength())) : 0;
-    const int32_t y = line * LineHeight();
+    const int32_t y = KGuiCoordinate(int64_t{line} * LineHeight());
     KGfxSurfaceDrawState kept;
     surface->GetDrawState(kept);
     const KGfxRect viewport = surface->GetViewport();

@@ -177,7 +177,7 @@ KGuiResult KGuiListBox::ItemFromPointMessage(KGuiLParam lParam)
     int32_t index = 0;
     if (y >= 0 && m_itemHeight > 0)
     {
-        index = static_cast<int16_t>(y / m_itemHeight + m_topIndex);
+        index = static_cast<int16_t>(static_cast<uint16_t>(y / m_itemHeight + int64_t{m_topIndex}));
     }
     index = std::min(index, m_items.GetCount() - 1);
     return static_cast<KGuiResult>(static_cast<int16_t>(index)) + (outside ? 0x10000 : 0);
@@ -610,8 +610,10 @@ void KGuiListBox::StepKey(uint32_t key)
         }
         else
         {
-            m_topIndex = std::clamp(m_topIndex + (visible - 1), 0, std::max(count - visible, 0));
-            SetCurSel(std::min(m_topIndex + visible - 1, count - 1));
+            m_topIndex = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_topIndex} + visible - 1,
+                                                                  0, std::max(count - visible, 0)));
+            SetCurSel(static_cast<int32_t>(
+                std::min<int64_t>(int64_t{m_topIndex} + visible - 1, count - 1)));
         }
         break;
     default:

@@ -397,6 +397,8 @@ int32_t KGuiManager::SetWindowPos(KGuiWindow* window, KGuiWindow* insertAfter, i
     {
         SendMessage(window, WM_WINDOWPOSCHANGING, 0, KGuiToParam(&pos));
     }
+    pos.x = KGuiCoordinate(pos.x);
+    pos.y = KGuiCoordinate(pos.y);
     if (pos.flags & SWP_HIDEWINDOW)
     {
         ShowWindow(window, 0);
@@ -411,17 +413,18 @@ int32_t KGuiManager::SetWindowPos(KGuiWindow* window, KGuiWindow* insertAfter, i
     KGfxRect& rect = window->m_windowRect;
     if (!(pos.flags & SWP_NOSIZE))
     {
-        KGuiSizePair size = {pos.cx, pos.cy};
+        KGuiSizePair size = {KGuiCoordinate(pos.cx), KGuiCoordinate(pos.cy)};
         SendMessage(window, WM_GETMINMAXINFO, reinterpret_cast<KGuiWParam>(&size), 0);
-        rect.right = rect.left + size.cx;
-        rect.bottom = rect.top + size.cy;
+        rect.right = KGuiCoordinate(int64_t{rect.left} + KGuiCoordinate(size.cx));
+        rect.bottom = KGuiCoordinate(int64_t{rect.top} + KGuiCoordinate(size.cy));
         pos.flags |= SWP_FRAMECHANGED;
     }
     pos.cx = rect.Width();
     pos.cy = rect.Height();
     if (!(pos.flags & SWP_NOMOVE))
     {
-        rect = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+        rect = {pos.x, pos.y, KGuiCoordinate(int64_t{pos.x} + pos.cx),
+                KGuiCoordinate(int64_t{pos.y} + pos.cy)};
         pos.flags |= SWP_FRAMECHANGED;
     }
     if (pos.flags & SWP_FRAMECHANGED)

@@ -100,8 +100,9 @@ public:
     KGuiWindow* SetHover(KGuiWindow* window);
     KGuiWindow* GetHover() const { return m_hover; }
 
-    // What the last pass painted, in screen coordinates: the rectangles a page flip must copy.
-    const KGfxRegion& GetPaintedRegion() const { return m_painted; }
+    // What the last pass painted, in screen coordinates: the rectangles a page flip must copy
+    // (through its rectangle list).
+    KGfxRegion& GetPaintedRegion() { return m_painted; }
     // Screen area repainted by the next pass whatever its windows say.
     void AddDirtyRect(const KGfxRect& rect);
     const KGfxRegion& GetDirtyRegion() const { return m_dirty; }

@@ -4,12 +4,23 @@
 
 #include "Gfx/KGfxRect.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Karvo
 {
 
 class KGuiWindow;
+
+// Window positions and sizes stay within this many pixels of the origin, so that adding up a
+// window's ancestors never leaves 32 bits; screens and mouse messages hold far less.
+inline constexpr int32_t kGuiCoordinateLimit = 1 << 20;
+
+inline int32_t KGuiCoordinate(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, -kGuiCoordinateLimit, kGuiCoordinateLimit));
+}
 
 // lParam of WM_CREATE.
 struct KGuiCreateStruct

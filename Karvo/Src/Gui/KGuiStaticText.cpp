@@ -113,12 +113,24 @@ void KGuiStaticText::SetFonts(KGfxFont* font, KGfxFont* highlightFont)
                 highlightFont ? highlightFont : font);
     m_text.SetAlignmentX(GetAlignmentX());
     m_text.SetAlignmentY(GetAlignmentY());
-    m_text.SetText(text);
+    if (!text.IsEmpty())
+    {
+        m_text.SetText(text);
+    }
     Layout();
+}
+
+void KGuiStaticText::PrepareTextRect()
+{
+    // An empty text leaves the block measured to nothing; a new text is laid out in the client
+    // area again.
+    const KGfxRect area = ClientAreaOnScreen();
+    m_text.SetRect(area.left, area.top, area.right, area.bottom);
 }
 
 bool KGuiStaticText::SetText(const char* text)
 {
+    PrepareTextRect();
     m_text.SetText(text);
     Layout();
     return true;
@@ -126,6 +138,7 @@ bool KGuiStaticText::SetText(const char* text)
 
 bool KGuiStaticText::SetTextFile(const char* name)
 {
+    PrepareTextRect();
     if (!m_text.LoadTextFile(name))
     {
         return false;
@@ -136,6 +149,7 @@ bool KGuiStaticText::SetTextFile(const char* name)
 
 bool KGuiStaticText::SetTextFromFile(KSysFile* file)
 {
+    PrepareTextRect();
     m_text.SetTextFromFile(file);
     Layout();
     return true;

@@ -47,6 +47,7 @@ public:
 private:
     void ReadText(const KSysScriptValue& attributes);
     void SetUpTextBlock(const KGfxRect& rect);
+    void PrepareTextRect();
     void Layout();
 
     KGfxTextBlock m_text;

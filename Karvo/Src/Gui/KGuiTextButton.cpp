@@ -60,13 +60,24 @@ void KGuiTextButton::SetFonts(KGfxFont* font, KGfxFont* highlightFont)
     m_text.Init(area.left, area.top, area.right, area.bottom, m_font, m_highlightFont);
     m_text.SetAlignmentX(GetAlignmentX());
     m_text.SetAlignmentY(GetAlignmentY());
-    m_text.SetText(text);
+    if (!text.IsEmpty())
+    {
+        m_text.SetText(text);
+    }
     Layout();
 }
 
 void KGuiTextButton::SetText(const char* text)
 {
     m_text.ClearLines();
+    // An empty text leaves the block measured to nothing; a new text is laid out in the
+    // rectangle the layout gives it: the client area until the button has a size, then the window.
+    KGfxRect rect = ClientAreaOnScreen();
+    if (ClientWidth() != 0 && ClientHeight() != 0)
+    {
+        GetWindowRect(rect);
+    }
+    m_text.SetRect(rect.left, rect.top, rect.right, rect.bottom);
     m_text.SetText(text);
     Layout();
 }

@@ -200,8 +200,8 @@ void KGuiWindow::AdjustSizeForBackground(KGfxRect& rect)
     {
         KGfxMargins margins = {0, 0};
         element->GetMargins(margins);
-        rect.right += 2 * margins.x;
-        rect.bottom += 2 * margins.y;
+        rect.right = KGuiCoordinate(int64_t{rect.right} + 2 * int64_t{margins.x});
+        rect.bottom = KGuiCoordinate(int64_t{rect.bottom} + 2 * int64_t{margins.y});
     }
 }
 
@@ -541,10 +541,10 @@ void KGuiWindow::OnNcCalcSize(bool calcValid, KGuiNcCalcSizeParams* params)
     {
         KGfxMargins margins = {0, 0};
         m_background[StateNormal]->GetMargins(margins);
-        client.left += margins.x;
-        client.right -= margins.x;
-        client.top += margins.y;
-        client.bottom -= margins.y;
+        client.left = KGuiCoordinate(int64_t{client.left} + margins.x);
+        client.right = KGuiCoordinate(int64_t{client.right} - margins.x);
+        client.top = KGuiCoordinate(int64_t{client.top} + margins.y);
+        client.bottom = KGuiCoordinate(int64_t{client.bottom} - margins.y);
         client.right = std::max(client.right, client.left);
         client.bottom = std::max(client.bottom, client.top);
     }
@@ -683,8 +683,8 @@ void KGuiWindow::SetScrollOrigin(int32_t& oldX, int32_t& oldY, int32_t x, int32_
 {
     oldX = m_scrollX;
     oldY = m_scrollY;
-    m_scrollX = x;
-    m_scrollY = y;
+    m_scrollX = KGuiCoordinate(x);
+    m_scrollY = KGuiCoordinate(y);
     Invalidate();
 }
 

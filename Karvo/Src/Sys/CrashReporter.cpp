@@ -201,8 +201,7 @@ bool IsFrameRecord(const StackRange& stack, uint64_t frame)
 // caller's frame is a record too (a lone match is more likely saved registers).
 uint64_t FirstFrameAbove(const StackRange& stack, uint64_t stackPointer)
 {
-    for (uint64_t frame = (stackPointer + 15) & ~uint64_t{15}; IsFrameAt(stack, frame);
-         frame += 16)
+    for (uint64_t frame = (stackPointer + 15) & ~uint64_t{15}; IsFrameAt(stack, frame); frame += 16)
     {
         if (IsFrameRecord(stack, frame) && IsFrameRecord(stack, FrameWords(frame)[0]))
             return frame;

@@ -221,12 +221,11 @@ void KSysApp::InitNames()
 
 bool KSysApp::ReadVersionInfo()
 {
-    const std::optional<platform::system::VersionBlock> block =
-        platform::system::GetVersionBlock();
+    const std::optional<platform::system::VersionBlock> block = platform::system::GetVersionBlock();
     if (!block)
         return false;
-    m_displayName = block->fileDescription.empty() ? m_programName.GetText()
-                                                   : block->fileDescription.c_str();
+    m_displayName =
+        block->fileDescription.empty() ? m_programName.GetText() : block->fileDescription.c_str();
     std::string version;
     for (const char c : block->productVersion)
     {
@@ -388,8 +387,7 @@ void KSysApp::InitSound()
     if (!m_soundSystem)
         return;
     m_soundSystem->Init();
-    m_soundInterface =
-        m_soundSystem->CreateInterface(reinterpret_cast<void*>(m_mainWindow));
+    m_soundInterface = m_soundSystem->CreateInterface(reinterpret_cast<void*>(m_mainWindow));
     if (!m_soundInterface)
     {
         Exit(true, "Unable to create sound interface.");
@@ -541,9 +539,8 @@ void KSysApp::DeleteSystems()
 
 void KSysApp::DeleteDisplays()
 {
-    for (auto [system, interface] :
-         {std::pair{&m_videoSystem, &m_videoInterface},
-          std::pair{&m_memorySystem, &m_memoryInterface}})
+    for (auto [system, interface] : {std::pair{&m_videoSystem, &m_videoInterface},
+                                     std::pair{&m_memorySystem, &m_memoryInterface}})
     {
         if (*system)
         {

@@ -120,8 +120,7 @@ public:
     int32_t GetSettingBinary(const char* section, const char* key, void* buffer,
                              int32_t size) const;
     void SetSettingInt(const char* section, const char* key, int32_t value);
-    void SetSettingBinary(const char* section, const char* key, const void* bytes,
-                          int32_t length);
+    void SetSettingBinary(const char* section, const char* key, const void* bytes, int32_t length);
 
     KSysAppInfo& GetAppInfo() { return m_info; }
     const KSysString& GetProgramName() const { return m_programName; }

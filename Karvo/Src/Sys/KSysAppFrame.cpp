@@ -26,7 +26,7 @@ constexpr int32_t kBackRecord = 1;
 
 // What the GUI painted last, copied from the front page to the back page, so that both pages of
 // a two-page flip show the GUI's latest painting.
-void CopyPaintedRegion(const KGuiManager& gui, KGfxInterface& display)
+void CopyPaintedRegion(KGuiManager& gui, KGfxInterface& display)
 {
     KGfxSurface* front = display.GetFrontPage();
     KGfxSurface* back = display.GetBackPage();
@@ -103,7 +103,7 @@ bool KSysApp::PresentFrame()
             m_cursor->Update(KGfxCursor::TargetBackPage, kRestore, kFrontRecord);
         m_cursor->CopySaveUnder(kBackRecord, kFrontRecord);
     }
-    const KGuiManager* gui = KGuiManager::GetManager();
+    KGuiManager* gui = KGuiManager::GetManager();
     if (rotates && m_videoInterface->GetMode().pages == 2 && gui && !gui->GetAlwaysRedraw())
         CopyPaintedRegion(*gui, *m_videoInterface);
     if (m_cursor)

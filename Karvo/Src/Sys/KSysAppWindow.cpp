@@ -334,7 +334,8 @@ void KSysApp::AfterModeChange(const KGfxModeRequest& mode)
         m_mouse->SetExclusive(mode.fullScreen);
     ShowCursor(m_softwareCursorEnabled);
     if (KGuiManager* gui = KGuiManager::GetManager())
-        gui->SetScreenRect({0, 0, static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height)});
+        gui->SetScreenRect(
+            {0, 0, static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height)});
     if (m_soundInterface)
         m_soundInterface->Resume();
     Activate(true);

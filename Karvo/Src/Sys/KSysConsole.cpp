@@ -215,7 +215,8 @@ bool KSysConsole::Start()
     state.stop = Backend().CreateEvent(false, false);
     state.wake = Backend().CreateEvent(false, false);
     if (state.ready && state.stop && state.wake)
-        state.thread = Backend().StartThread([&state, output] { RunConsoleThread(state, *output); });
+        state.thread =
+            Backend().StartThread([&state, output] { RunConsoleThread(state, *output); });
     if (!state.thread)
     {
         Stop();

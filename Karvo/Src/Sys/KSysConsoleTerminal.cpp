@@ -87,8 +87,8 @@ void KSysConsoleTerminal::Write(const std::string& bytes)
     size_t written = 0;
     while (written < bytes.size())
     {
-        const int64_t result = platform::system::Backend().Write(m_fd, bytes.data() + written,
-                                                                  bytes.size() - written);
+        const int64_t result =
+            platform::system::Backend().Write(m_fd, bytes.data() + written, bytes.size() - written);
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)

@@ -1,4 +1,4 @@
-#include "ResourceNames.h"
+#include "GameApp.h"
 
 #include "Sys/KSysDataDrive.h"
 #include "Sys/KSysLog.h"
@@ -30,7 +30,7 @@ const char* ArchiveExtensionFor(const char* memberName)
 
 } // namespace
 
-bool ResolveResourceName(char* path, char* member)
+bool GameApp::ResolveResourceName(char* path, char* member)
 {
     char* separator = std::strstr(path, "::");
     if (separator == nullptr)

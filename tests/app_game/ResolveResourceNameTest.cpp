@@ -1,6 +1,6 @@
-#include "ArchiveTestSupport.h"
+#include "../sys_datadrive/ArchiveTestSupport.h"
 
-#include "app/ResourceNames.h"
+#include "app/GameApp.h"
 
 #include "Sys/KSysDataDrive.h"
 #include "Sys/KSysDataFile.h"
@@ -18,7 +18,7 @@ using namespace DataDriveTest;
 namespace
 {
 
-TEST(ResolveResourceName, MapsGroupAndEndingToTheArchive)
+TEST(GameAppResolveResourceName, MapsGroupAndEndingToTheArchive)
 {
     struct Case
     {
@@ -28,6 +28,11 @@ TEST(ResolveResourceName, MapsGroupAndEndingToTheArchive)
         const char* member;
     };
     const Case cases[] = {
+        {"G::F.anm", true, "G.a", "F.anm"},
+        {"G::F.img", true, "G.res", "F.img"},
+        {"G::F.wav", true, "G", "F.wav"},
+        {"G::F.ANM", true, "G", "F.ANM"},
+        {"F.img", false, "F.img", "unchanged"},
         {"Gfx::Title.img", true, "Gfx.res", "Title.img"},
         {"Chars::Run.anm", true, "Chars.a", "Run.anm"},
         {"Sounds::Shot.wav", true, "Sounds", "Shot.wav"},
@@ -55,24 +60,24 @@ TEST(ResolveResourceName, MapsGroupAndEndingToTheArchive)
         char path[KSysDataDrive::PathBufferSize];
         char member[KSysDataDrive::PathBufferSize] = "unchanged";
         std::strcpy(path, c.name);
-        EXPECT_EQ(ResolveResourceName(path, member), c.handled) << c.name;
+        EXPECT_EQ(GameApp::ResolveResourceName(path, member), c.handled) << c.name;
         EXPECT_STREQ(path, c.path) << c.name;
         EXPECT_STREQ(member, c.member) << c.name;
     }
 }
 
-TEST(ResolveResourceName, ResultsOfTheLongestNamesFitTheBuffers)
+TEST(GameAppResolveResourceName, ResultsOfTheLongestNamesFitTheBuffers)
 {
     const std::string name = std::string(253, 'g') + "::.img"; // 259 characters
     char path[KSysDataDrive::PathBufferSize];
     char member[KSysDataDrive::PathBufferSize];
     std::strcpy(path, name.c_str());
-    ASSERT_TRUE(ResolveResourceName(path, member));
+    ASSERT_TRUE(GameApp::ResolveResourceName(path, member));
     EXPECT_EQ(std::string(path), std::string(253, 'g') + ".res");
     EXPECT_STREQ(member, ".img");
 }
 
-TEST(ResolveResourceName, InstalledOnADriveItOpensMembersAndNeverPlainFiles)
+TEST(GameAppResolveResourceName, InstalledOnADriveItOpensMembersAndNeverPlainFiles)
 {
     TempFolder folder;
     WriteArchive(folder / "Gfx.res", {{"Title.img", {'i'}}}, 1);
@@ -80,7 +85,7 @@ TEST(ResolveResourceName, InstalledOnADriveItOpensMembersAndNeverPlainFiles)
     WriteFileBytes(folder / "Plain.txt", {'p'});
 
     KSysDataDrive drive(20);
-    drive.m_splitFunction = &ResolveResourceName;
+    drive.m_splitFunction = &GameApp::ResolveResourceName;
     drive.AddSearchPath((folder.Path() + "\\").c_str());
     KSysDataFile file;
     file.SetDataDrive(&drive);
@@ -98,13 +103,13 @@ TEST(ResolveResourceName, InstalledOnADriveItOpensMembersAndNeverPlainFiles)
 
 // A name from a data file or a peer never reaches an archive outside the data folders, by ".."
 // or by an absolute name, for reading or for writing.
-TEST(ResolveResourceName, NamesOutsideTheDataFoldersFailWithALogLine)
+TEST(GameAppResolveResourceName, NamesOutsideTheDataFoldersFailWithALogLine)
 {
     TempFolder folder;
     std::filesystem::create_directories(folder / "Data");
     WriteArchive(folder / "Outside", {{"m.wav", {'o'}}}, 1);
     KSysDataDrive drive(20);
-    drive.m_splitFunction = &ResolveResourceName;
+    drive.m_splitFunction = &GameApp::ResolveResourceName;
     drive.AddSearchPath((folder / "Data\\").c_str());
     const std::string names[] = {"..\\Outside::m.wav", folder / "Outside::m.wav",
                                  "..\\Made::m.wav"};

@@ -1,0 +1,163 @@
+// The real program on a generated sample tree under SDL's dummy drivers: it starts, plays the
+// intro movie (the movie file is open while it plays, and closed once the menu state follows),
+// and a termination request closes it like the window's close button, with exit code 0, its log
+// and its settings file.
+
+#include "SampleTree.h"
+
+#include "Sys/KSysMemoryPools.h"
+
+#include "../platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStartTimeLimit = std::chrono::seconds(30);
+constexpr auto kIntroTimeLimit = std::chrono::seconds(30);
+constexpr auto kExitTimeLimit = std::chrono::seconds(30);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+// The program, started in the tree with the dummy drivers and a home of the tree's own.
+pid_t StartProgram(const std::string& tree)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (chdir(tree.c_str()) != 0)
+        {
+            _exit(126);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", tree.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (tree + "/config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (tree + "/state").c_str(), 1);
+        execl(DAUBRIX_PROGRAM, DAUBRIX_PROGRAM, "windowed", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whether the process has a file of that name open.
+bool HasOpen(pid_t pid, const std::string& name)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.filename() == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsRunning(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+template <class Condition> bool WaitFor(Condition condition, Clock::duration limit)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end)
+    {
+        if (condition())
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+// The exit code, or -1 when the program did not end in time or ended by a signal.
+int WaitForExit(pid_t pid)
+{
+    int status = 0;
+    const bool ended =
+        WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kExitTimeLimit);
+    if (!ended)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ProgramSmoke : public ::testing::TestWithParam<int>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Karvo::InitMemoryPools();
+        s_tree = new TempFolder();
+        ASSERT_TRUE(SampleData::WriteSampleTree(s_tree->Path()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_tree;
+        s_tree = nullptr;
+    }
+
+    static TempFolder* s_tree;
+};
+
+TempFolder* ProgramSmoke::s_tree = nullptr;
+
+TEST_P(ProgramSmoke, PlaysTheIntroReachesTheMenusAndClosesOnASignal)
+{
+    const int signal = GetParam();
+    const std::string tree = s_tree->Path();
+    fs::remove(tree + "/Daubrix.log");
+    fs::remove(tree + "/Daubrix.ini");
+    const pid_t pid = StartProgram(tree);
+    ASSERT_GT(pid, 0);
+
+    // The intro plays: its file is open...
+    const bool playing = WaitFor([&] { return HasOpen(pid, "DbxIntro.avi"); }, kStartTimeLimit);
+    EXPECT_TRUE(playing);
+    // ...and closed at its end, with the program going on in the menu state.
+    const bool ended = WaitFor([&] { return !HasOpen(pid, "DbxIntro.avi"); }, kIntroTimeLimit);
+    EXPECT_TRUE(ended);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(IsRunning(pid));
+
+    kill(pid, signal);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    const std::string log = s_tree->ReadFile("Daubrix.log");
+    EXPECT_NE(log.find("Time for hardware: "), std::string::npos) << log;
+    EXPECT_NE(log.find("APP: Exiting...\n"), std::string::npos) << log;
+    // A fresh tree has no profile file until the first run ends; nothing else may be missing.
+    const std::string firstRun = "Could not open  PlayerProfile.txt";
+    std::string problems = log;
+    if (const size_t at = problems.find(firstRun); at != std::string::npos)
+    {
+        problems.erase(at, firstRun.size());
+    }
+    EXPECT_EQ(problems.find("Could not"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+    EXPECT_NE(s_tree->ReadFile("Daubrix.ini").find("WindowPos"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSmoke, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == SIGTERM ? "Terminate" : "Interrupt"; });
+
+} // namespace

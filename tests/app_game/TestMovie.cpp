@@ -1,0 +1,3 @@
+#include "TestMovie.h"
+
+KSYS_DEFINE_CLASS(TestMovie, Karvo::KGfxMovie)
