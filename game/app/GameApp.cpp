@@ -164,15 +164,8 @@ bool GameApp::ParseCommandLine()
 
 int GameApp::Main()
 {
-    if (!StartUp())
-    {
-        return 1;
-    }
-    if (IsQuitting())
-    {
-        return 1;
-    }
-    return RunFrames();
+    // A start-up that fails has ended the program through the exit already.
+    return StartUp() ? RunFrames() : 1;
 }
 
 bool GameApp::StartUp()
@@ -315,47 +308,61 @@ int GameApp::RunFrames()
         {
             return result;
         }
-        PumpMessages();
-        while (IsInactive() && !IsQuitting())
-        {
-            WaitForMessage();
-            PumpMessages();
-        }
+        PumpFrameMessages();
         EndInputFrame();
         DispatchInput(GetKeyboard(), GetMouse());
-        Game* game = Game::Get();
-        if (game->m_networkGame)
-        {
-            if (NetworkSession* session = GetNetworkSession())
-            {
-                session->ReceiveMessages();
-            }
-        }
-        Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager();
-        if (gui != nullptr)
-        {
-            gui->DispatchMessages();
-            gui->Update();
-        }
-        if (game->m_inGame)
-        {
-            game->Update();
-        }
-        Karvo::KGfxInterface* display = GetVideoInterface();
-        Karvo::KGfxSurface* back = display != nullptr ? display->GetBackPage() : nullptr;
-        if (game->m_inGame && !game->m_paused)
-        {
-            game->Draw(back);
-        }
-        else if (gui != nullptr && back != nullptr)
-        {
-            LockBackBuffer();
-            gui->Render(back);
-            UnlockBackBuffer();
-        }
+        UpdateFrame();
+        DrawFrame();
         PresentFrame();
     }
     return 1;
+}
+
+void GameApp::PumpFrameMessages()
+{
+    PumpMessages();
+    while (IsInactive() && !IsQuitting())
+    {
+        WaitForMessage();
+        PumpMessages();
+    }
+}
+
+void GameApp::UpdateFrame()
+{
+    Game* game = Game::Get();
+    NetworkSession* session = GetNetworkSession();
+    if (game->m_networkGame && session != nullptr)
+    {
+        session->ReceiveMessages();
+    }
+    if (Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager())
+    {
+        gui->DispatchMessages();
+        gui->Update();
+    }
+    if (game->m_inGame)
+    {
+        game->Update();
+    }
+}
+
+void GameApp::DrawFrame()
+{
+    Game* game = Game::Get();
+    Karvo::KGfxInterface* display = GetVideoInterface();
+    Karvo::KGfxSurface* back = display != nullptr ? display->GetBackPage() : nullptr;
+    Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager();
+    if (game->m_inGame && !game->m_paused)
+    {
+        game->Draw(back);
+    }
+    else if (gui != nullptr && back != nullptr)
+    {
+        LockBackBuffer();
+        gui->Render(back);
+        UnlockBackBuffer();
+    }
 }
 
 void GameApp::DispatchInput(Karvo::KInpDevice* keyboard, Karvo::KInpDevice* mouse)

@@ -12,7 +12,7 @@ namespace Karvo
 {
 class KInpDevice;
 class KSysScript;
-}
+} // namespace Karvo
 
 // The game's application: the one application object. It brings the game layer up on the
 // engine, evaluates the game flow once a frame, runs the frame loop with its input routing and
@@ -105,6 +105,10 @@ private:
     // Movies play their sound on the sound system's output.
     void ConnectMovieSound();
     int RunFrames();
+    // The frame's steps after the game flow.
+    void PumpFrameMessages();
+    void UpdateFrame();
+    void DrawFrame();
     void RouteKey(const Karvo::KInpEvent& event);
 };
 

@@ -61,6 +61,11 @@ class TestGameApp : public GameApp
 public:
     TestGameApp() { GetAppInfo().SetMovieClass(KSYS_CLASS(TestMovie)); }
 
+    int Main() override
+    {
+        mainResult = GameApp::Main();
+        return mainResult;
+    }
     void BeforeVideoModeChange() override
     {
         ++modeChanges;
@@ -68,6 +73,8 @@ public:
     }
 
     int modeChanges = 0;
+    // What Main returned; -1 while it has not.
+    int mainResult = -1;
 };
 
 class GameAppTest : public ::testing::Test

@@ -23,6 +23,7 @@ TEST_F(GameAppTest, WithoutMouseBmpItLogsAndEndsBeforeTheVideoModeIsSet)
                            "APP: Exiting...\n"))
         << log;
     EXPECT_EQ(app.modeChanges, 0);
+    EXPECT_EQ(app.mainResult, -1); // the exit ended the process inside Main
     EXPECT_FALSE(Holds(log, "Matching video mode")) << log;
     EXPECT_FALSE(Holds(log, "Time for hardware")) << log;
 }
@@ -62,6 +63,7 @@ TEST_F(GameAppTest, TheIntroPlaysTheMenusFollowAndTheFarewellEndsTheProgram)
         }
     };
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(app.mainResult, 0);
 
     // Each state is seen by the pump after the frame evaluated it.
     states.erase(std::unique(states.begin(), states.end()), states.end());
@@ -129,6 +131,7 @@ TEST_F(GameAppTest, ClosingDuringTheIntroReleasesTheMovieBeforeTheSystemsGo)
         }
     };
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(app.mainResult, 1); // the frame loop ended on the quit flag
     EXPECT_EQ(MovieScript::Instance().live, 0);
     EXPECT_TRUE(soundAlive);
     EXPECT_TRUE(Holds(Log(), "APP: Exiting...\n"));
@@ -190,9 +193,11 @@ TEST_F(GameAppTest, BlitTimingLogsBothPasses)
         std::string lines;
     };
     const Case cases[] = {
-        {false, {1000, 1500, 0xFFFFFFF0ull, 0x100000010ull},
+        {false,
+         {1000, 1500, 0xFFFFFFF0ull, 0x100000010ull},
          "Time for hardware: 500, time for software: 32\r\n"},
-        {true, {7, 10},
+        {true,
+         {7, 10},
          "Not enough video memory to run hardware\r\n"
          "Time for hardware: 4294967295, time for software: 3\r\n"},
     };
