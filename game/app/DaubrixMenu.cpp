@@ -13,6 +13,7 @@
 #include "Gui/KGuiTextButton.h"
 
 #include <algorithm>
+#include <cstring>
 
 KSYS_DEFINE_CLASS(DaubrixMenu, Karvo::KGuiDialog)
 
@@ -201,7 +202,9 @@ Karvo::KSysString DaubrixMenu::GetEditText(int32_t id) const
     {
         edit->GetText(text);
     }
-    return text;
+    // A one-line edit keeps a line feed after its text (and holds only it when empty).
+    const int32_t end = static_cast<int32_t>(std::strcspn(text.GetText(), "\r\n"));
+    return end < text.GetLength() ? text.Left(end) : text;
 }
 
 void DaubrixMenu::SetToggle(int32_t id, bool on) const

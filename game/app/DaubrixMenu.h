@@ -63,7 +63,7 @@ protected:
     }
     // The text of a static text, text button or edit control.
     void SetControlText(int32_t id, const char* text) const;
-    // The text of an edit control; empty for any other.
+    // The one line of text of an edit control, without a line end; empty for any other control.
     Karvo::KSysString GetEditText(int32_t id) const;
     void SetToggle(int32_t id, bool on) const;
     void ShowControl(int32_t id, bool show) const;

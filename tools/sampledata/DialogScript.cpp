@@ -94,11 +94,16 @@ void AddImageElement(Karvo::KSysScriptValue& backgrounds, int32_t state, const c
     }
 }
 
-void AddPanelElement(Karvo::KSysScriptValue& backgrounds, int32_t state, Colour fill, Colour border)
+void AddPanelElement(Karvo::KSysScriptValue& backgrounds, int32_t state, Colour fill, Colour border,
+                     int32_t marginX, int32_t marginY)
 {
     Karvo::KSysScriptValue& keys = AddStateElement(backgrounds, state, "GuiSolidRectangle");
     AddColour(keys, "FillColor", fill);
     AddColour(keys, "FillBorderColor", border);
+    if (marginX != 0 || marginY != 0)
+    {
+        AddList(keys, "InteriorMargin", {marginX, marginY});
+    }
 }
 
 void AddEmptyElement(Karvo::KSysScriptValue& backgrounds, int32_t state)

@@ -36,9 +36,10 @@ Karvo::KSysScriptValue& AddBackgrounds(Karvo::KSysScriptValue& keys);
 // what lies behind show through.
 void AddImageElement(Karvo::KSysScriptValue& backgrounds, int32_t state, const char* image,
                      bool keyed);
-// {state, {"GuiSolidRectangle", {FillColor, FillBorderColor}}}: fills the whole window.
-void AddPanelElement(Karvo::KSysScriptValue& backgrounds, int32_t state, Colour fill,
-                     Colour border);
+// {state, {"GuiSolidRectangle", {FillColor, FillBorderColor, InteriorMargin}}}: fills the whole
+// window; the margins keep the window's contents off its border.
+void AddPanelElement(Karvo::KSysScriptValue& backgrounds, int32_t state, Colour fill, Colour border,
+                     int32_t marginX = 0, int32_t marginY = 0);
 // {state, {}}: no element in that slot, so that nothing is drawn behind the window's own
 // painting (a static text's background is otherwise its own).
 void AddEmptyElement(Karvo::KSysScriptValue& backgrounds, int32_t state);

@@ -156,7 +156,7 @@ Canvas ResultPicture(int team, bool won)
         DrawTrophy(picture, kResultImageWidth / 2, colour);
         for (int star = 0; star < 6; ++star)
         {
-            picture.FillEllipse(16 + star * 26, 10 + (star % 2) * 96, 3, 3, kYellow);
+            picture.FillEllipse(16 + star * 26, 8 + (star % 2) * 6, 3, 3, kYellow);
         }
     }
     else

@@ -29,12 +29,12 @@ struct ButtonImages
 };
 inline constexpr ButtonImages kWideButton = {
     {"GUI\\Button.bmp", "GUI\\ButtonLit.bmp", "GUI\\ButtonDown.bmp", "GUI\\ButtonOff.bmp"},
-    200,
+    220,
     32};
 inline constexpr ButtonImages kSmallButton = {{"GUI\\SmallButton.bmp", "GUI\\SmallButtonLit.bmp",
                                                "GUI\\SmallButtonDown.bmp",
                                                "GUI\\SmallButtonOff.bmp"},
-                                              140,
+                                              160,
                                               32};
 
 // The cloud pictures' sizes, by kCloudImages.

@@ -93,7 +93,7 @@ void List(DialogBuilder& dialog, int32_t id, const Rect& rect)
     KSysScriptValue& keys = dialog.Control("ListBox", id, rect, true, Karvo::LBS_HASSTRINGS);
     AddString(keys, "Font", kMenuFont);
     AddString(keys, "HighlightFont", kHighlightFont);
-    AddPanelElement(AddBackgrounds(keys), 4, kFieldFill, kFieldBorder);
+    AddPanelElement(AddBackgrounds(keys), 4, kFieldFill, kFieldBorder, 4, 0);
 }
 
 void Edit(DialogBuilder& dialog, int32_t id, const Rect& rect, int32_t maxChars)
@@ -102,7 +102,7 @@ void Edit(DialogBuilder& dialog, int32_t id, const Rect& rect, int32_t maxChars)
     AddString(keys, "Font", kMenuFont);
     AddInt(keys, "MaxChars", maxChars);
     AddSizedElement(keys, "CaretElement", "CaretSolidRectangle", kYellow, 2, 0);
-    AddPanelElement(AddBackgrounds(keys), 4, kFieldFill, kFieldBorder);
+    AddPanelElement(AddBackgrounds(keys), 4, kFieldFill, kFieldBorder, 4, 3);
 }
 
 void Slider(DialogBuilder& dialog, int32_t id, const Rect& rect)
@@ -149,8 +149,8 @@ void MainMenu(KSysScriptValue& root)
     }
     Title(dialog, kTitleId, "DAUBRIX");
     Label(dialog, 3, {0, 80, 640, 100}, "Capture the flag with paint", kCentre);
-    Panel(dialog, 375, {205, 128, 435, 424});
-    constexpr int32_t x = 220;
+    Panel(dialog, 375, {195, 128, 445, 424});
+    constexpr int32_t x = 210;
     Wide(dialog, 132, x, 140, "Single Player");
     Wide(dialog, 131, x, 180, "Network Game");
     Wide(dialog, 136, x, 220, "Options");
@@ -159,17 +159,17 @@ void MainMenu(KSysScriptValue& root)
     Wide(dialog, 137, x, 340, "Game Movie");
     Wide(dialog, 133, x, 380, "Quit");
     // The quit question.
-    Panel(dialog, 120, {170, 190, 470, 310}, false);
-    Label(dialog, 123, {170, 206, 470, 226}, "Leave the studio?", kCentre, false);
-    Label(dialog, 124, {170, 230, 470, 250}, "Your players are kept.", kCentre, false);
-    Small(dialog, 121, 180, 264, "No", false);
-    Small(dialog, 122, 320, 264, "Yes", false);
+    Panel(dialog, 120, {140, 190, 500, 310}, false);
+    Label(dialog, 123, {140, 206, 500, 226}, "Leave the studio?", kCentre, false);
+    Label(dialog, 124, {140, 230, 500, 250}, "Your players are kept.", kCentre, false);
+    Small(dialog, 121, 150, 264, "No", false);
+    Small(dialog, 122, 330, 264, "Yes", false);
     // The notice that the host of a network game left.
-    Panel(dialog, 125, {120, 190, 520, 300}, false);
-    Label(dialog, 127, {120, 210, 520, 230}, "Host has dropped from the game!", kCentre, false);
-    Small(dialog, 126, 250, 250, "OK", false);
+    Panel(dialog, 125, {90, 190, 550, 300}, false);
+    Label(dialog, 127, {90, 210, 550, 230}, "Host has dropped from the game!", kCentre, false);
+    Small(dialog, 126, 240, 250, "OK", false);
     // The farewell screen, and its last page.
-    Panel(dialog, 366, {60, 110, 580, 420}, false);
+    Panel(dialog, 366, {60, 110, 580, 432}, false);
     Label(dialog, 367, {60, 130, 580, 170}, "THAT'S A WRAP!", kCentre, false, kTitleFont);
     constexpr const char* kFarewell[] = {"Thanks for playing with", "Tibbet, Nuggin and Zel,",
                                          "Voskel, Gorbo and Grisby", "and Mr Sprocket.",
@@ -188,21 +188,21 @@ void SignInMenu(KSysScriptValue& root)
 {
     DialogBuilder dialog(root, "SignInMenu", kBackdropImage);
     Title(dialog, kTitleId, "SIGN IN");
-    Panel(dialog, kPanelId, {90, 90, 550, 420});
+    Panel(dialog, kPanelId, {70, 90, 570, 420});
     Label(dialog, 3, {110, 104, 530, 124}, "Your name:");
     Edit(dialog, 167, {110, 128, 530, 152}, 24);
     Label(dialog, 4, {110, 166, 530, 186}, "Players:");
-    List(dialog, 170, {110, 190, 506, 334});
-    Slider(dialog, 169, {510, 190, 530, 334});
-    Small(dialog, 168, 110, 360, "Sign In");
-    Small(dialog, 172, 250, 360, "Delete");
-    Small(dialog, 171, 390, 360, "Back");
+    List(dialog, 170, {110, 190, 506, 343});
+    Slider(dialog, 169, {510, 190, 530, 343});
+    Small(dialog, 168, 85, 360, "Sign In");
+    Small(dialog, 172, 240, 360, "Delete");
+    Small(dialog, 171, 395, 360, "Back");
     // The question before a player goes.
-    Panel(dialog, 173, {150, 180, 490, 310}, false);
-    Label(dialog, 176, {150, 196, 490, 216}, "Delete this player?", kCentre, false);
-    Label(dialog, 177, {150, 220, 490, 240}, "The points go with it.", kCentre, false);
-    Small(dialog, 174, 170, 260, "No", false);
-    Small(dialog, 175, 330, 260, "Yes", false);
+    Panel(dialog, 173, {130, 180, 510, 310}, false);
+    Label(dialog, 176, {130, 196, 510, 216}, "Delete this player?", kCentre, false);
+    Label(dialog, 177, {130, 220, 510, 240}, "The points go with it.", kCentre, false);
+    Small(dialog, 174, 145, 260, "No", false);
+    Small(dialog, 175, 335, 260, "Yes", false);
 }
 
 void LeagueMenu(KSysScriptValue& root)
@@ -212,44 +212,44 @@ void LeagueMenu(KSysScriptValue& root)
     Panel(dialog, kPanelId, {40, 80, 600, 440});
     Label(dialog, 3, {60, 92, 380, 112}, "Level");
     Label(dialog, 4, {396, 92, 500, 112}, "Points");
-    List(dialog, 203, {60, 114, 380, 258});
-    List(dialog, 205, {396, 114, 476, 258});
-    Slider(dialog, 206, {480, 114, 500, 258});
-    Label(dialog, 5, {60, 270, 300, 290}, "League points:");
-    Label(dialog, 207, {300, 270, 400, 290}, "0");
-    Label(dialog, 213, {60, 296, 580, 334}, "");
-    Small(dialog, 208, 60, 344, "Play");
-    Small(dialog, 210, 250, 344, "Difficulty");
-    Small(dialog, 209, 440, 344, "Back");
-    Wide(dialog, 211, 60, 392, "Training Level");
-    Wide(dialog, 212, 380, 392, "Pro League", false);
+    List(dialog, 203, {60, 114, 380, 267});
+    List(dialog, 205, {396, 114, 476, 267});
+    Slider(dialog, 206, {480, 114, 500, 267});
+    Label(dialog, 5, {60, 276, 300, 296}, "League points:");
+    Label(dialog, 207, {300, 276, 400, 296}, "0");
+    Label(dialog, 213, {60, 302, 580, 342}, "");
+    Small(dialog, 208, 60, 350, "Play");
+    Small(dialog, 210, 240, 350, "Difficulty");
+    Small(dialog, 209, 420, 350, "Back");
+    Wide(dialog, 211, 60, 396, "Training Level");
+    Wide(dialog, 212, 360, 396, "Pro League", false);
     // The difficulty buttons.
-    Panel(dialog, 214, {180, 140, 460, 330}, false);
-    Label(dialog, 219, {180, 152, 460, 172}, "Choose the difficulty", kCentre, false);
-    Label(dialog, 218, {180, 300, 460, 320}, "Easy costs no points", kCentre, false);
-    Small(dialog, 215, 250, 182, "Hard", false, true);
-    Small(dialog, 216, 250, 220, "Normal", false, true);
-    Small(dialog, 217, 250, 258, "Easy", false, true);
+    Panel(dialog, 214, {150, 140, 490, 330}, false);
+    Label(dialog, 219, {150, 152, 490, 172}, "Choose the difficulty", kCentre, false);
+    Label(dialog, 218, {150, 300, 490, 320}, "Easy costs no points", kCentre, false);
+    Small(dialog, 215, 240, 182, "Hard", false, true);
+    Small(dialog, 216, 240, 220, "Normal", false, true);
+    Small(dialog, 217, 240, 258, "Easy", false, true);
     // The question before the difficulty is lowered.
     Panel(dialog, 220, {100, 150, 540, 330}, false);
     Label(dialog, 222, {116, 166, 524, 260},
           "A lower difficulty costs the points of this league and the scores of every level. "
           "Go on?",
           kCentre, false);
-    Small(dialog, 221, 140, 276, "Cancel", false);
-    Small(dialog, 223, 360, 276, "Lower", false);
+    Small(dialog, 221, 130, 276, "Cancel", false);
+    Small(dialog, 223, 350, 276, "Lower", false);
     // The team choice after the All Star league.
-    Panel(dialog, 224, {140, 160, 500, 320}, false);
-    Label(dialog, 227, {140, 180, 500, 200}, "Choose your team", kCentre, false);
-    Small(dialog, 226, 160, 250, "Blue Team", false);
-    Small(dialog, 225, 340, 250, "Red Team", false);
+    Panel(dialog, 224, {130, 160, 510, 320}, false);
+    Label(dialog, 227, {130, 180, 510, 200}, "Choose your team", kCentre, false);
+    Small(dialog, 226, 150, 250, "Blue Team", false);
+    Small(dialog, 225, 330, 250, "Red Team", false);
     // The question before the difficulty is raised.
     Panel(dialog, 228, {100, 150, 540, 330}, false);
     Label(dialog, 229, {116, 166, 524, 260},
           "A higher difficulty makes every match harder. Your points are kept. Go on?", kCentre,
           false);
-    Small(dialog, 231, 140, 276, "Cancel", false);
-    Small(dialog, 230, 360, 276, "Raise", false);
+    Small(dialog, 231, 130, 276, "Cancel", false);
+    Small(dialog, 230, 350, 276, "Raise", false);
 }
 
 void YouWonMenu(KSysScriptValue& root)
@@ -280,7 +280,7 @@ void YouWonMenu(KSysScriptValue& root)
                   {kColumns[column + 1], y, kColumns[column + 2], y + 20}, "0", kCentre);
         }
     }
-    Wide(dialog, 340, 220, 400, "Continue");
+    Wide(dialog, 340, 210, 400, "Continue");
 }
 
 void OptionsMenu(KSysScriptValue& root)
@@ -288,9 +288,9 @@ void OptionsMenu(KSysScriptValue& root)
     DialogBuilder dialog(root, "OptionsMenu", kBackdropImage);
     Title(dialog, kTitleId, "OPTIONS");
     Panel(dialog, kPanelId, {180, 130, 460, 330});
-    Wide(dialog, 165, 220, 160, "Resume");
-    Wide(dialog, 164, 220, 210, "Leave Game");
-    Wide(dialog, 150, 220, 270, "Back");
+    Wide(dialog, 165, 210, 160, "Resume");
+    Wide(dialog, 164, 210, 210, "Leave Game");
+    Wide(dialog, 150, 210, 270, "Back");
 }
 
 void NetworkMenu(KSysScriptValue& root)
@@ -299,7 +299,7 @@ void NetworkMenu(KSysScriptValue& root)
     Title(dialog, kTitleId, "NETWORK GAME");
     Panel(dialog, kPanelId, {100, 150, 540, 330});
     Label(dialog, 3, {100, 200, 540, 220}, "No network service was found.", kCentre);
-    Small(dialog, 0x92, 250, 270, "Back");
+    Small(dialog, 0x92, 240, 270, "Back");
 }
 
 // A menu of one text page, from a text file of the tree, and a back button.
@@ -314,7 +314,7 @@ void TextPageMenu(KSysScriptValue& root, const char* name, const char* title, in
     AddString(page, "Font", kMenuFont);
     AddString(page, "File", file);
     AddEmptyElement(AddBackgrounds(page), 4);
-    Small(dialog, backId, 250, 416, "Back");
+    Small(dialog, backId, 240, 416, "Back");
 }
 
 } // namespace
