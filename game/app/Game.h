@@ -67,9 +67,12 @@ public:
     bool m_networkGame = false;  // played over the network
     bool m_matchRunning = false; // the match has begun
     bool m_team2 = false;        // the local player plays team 2
-    bool m_secondVillain = false; // MrSprocket takes Grisby's place in team 2
-    bool m_tutorial = false;      // the level being started or played is the training level
-    World* m_world = nullptr;     // the level's world
+    bool m_secondVillain = false;
+
+    // What the world, the characters and the game events read. The second villain: MrSprocket
+    // takes Grisby's place in team 2.
+    bool m_tutorial = false;  // the level being started or played is the training level
+    World* m_world = nullptr; // the level's world
     GameEvents* m_gameEvents = nullptr;
     Karvo::KSysListOf<Squad*> m_squads; // every squad and squad brain, in creation order
     Squad* m_localSquad = nullptr;

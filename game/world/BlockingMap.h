@@ -16,6 +16,8 @@ public:
     static constexpr uint16_t kImpassableFloor = 0x0002;
     static constexpr uint16_t kFlag = 0x0004;
     static constexpr uint16_t kPickup = 0x0200;
+    // What keeps a spawn point off a cell: everything but flags and projectiles.
+    static constexpr uint16_t kSpawnBlockers = 0x03FB;
 
     BlockingMap() { Clear(); }
     BlockingMap(const BlockingMap&) = delete;

@@ -429,6 +429,7 @@ KGfxImage* DaubrixObject::GetRadarImage(int32_t& x, int32_t& y)
     }
     const int32_t animation = m_animation;
     const int32_t frame = m_frame;
+    AnimationHandle* const shown = m_animationHandle;
     SelectAnimation(kRadarAnimation, 0);
     KGfxImage* image = nullptr;
     if (IsoAnimation* radar = GetAnimation())
@@ -443,7 +444,13 @@ KGfxImage* DaubrixObject::GetRadarImage(int32_t& x, int32_t& y)
             y = m_y + layer->y;
         }
     }
-    SelectAnimation(animation, frame);
+    if (SelectAnimation(animation, frame) == -1)
+    {
+        // The animation shown before is not in the table (an object without animation 0).
+        m_animation = static_cast<uint16_t>(animation);
+        m_frame = static_cast<uint16_t>(frame);
+        m_animationHandle = shown;
+    }
     return image;
 }
 

@@ -34,6 +34,10 @@ Bytes WriteAnimation(const AnimationRecord& record)
         extra->relative2DX = record.relative2DX;
         extra->relative2DY = record.relative2DY;
         animation.AddBBoxKey(at, frame.box, true);
+        for (const auto& [key, value] : frame.properties)
+        {
+            extra->properties.SetInt(key, value);
+        }
     }
     Karvo::KSysMemFile file(4096);
     animation.WriteWithIsoData(&file);

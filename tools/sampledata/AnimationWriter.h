@@ -18,6 +18,8 @@ struct AnimationFrame
 {
     std::string image; // full resource name of the frame's image, "group\file.img"
     BBoxKey box;       // the frame's first box, of kind 0
+    // The frame's key list: integer entries such as frame events (key 0 dispenses a powerup).
+    std::vector<std::pair<uint16_t, int32_t>> properties = {};
 };
 
 struct AnimationRecord

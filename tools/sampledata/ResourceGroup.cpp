@@ -41,6 +41,12 @@ std::string ResourceGroup::AddImage(const std::string& file, const Canvas& canva
     return ResourceName(file);
 }
 
+std::string ResourceGroup::AddImageFile(const std::string& file, Bytes bytes)
+{
+    m_images.emplace(Lowered(file), std::move(bytes));
+    return ResourceName(file);
+}
+
 std::string ResourceGroup::AddAnimation(const std::string& file, const AnimationRecord& animation)
 {
     m_animations.emplace(Lowered(file), WriteAnimation(animation));

@@ -26,6 +26,8 @@ public:
     // Each takes the file name inside the group ("stand_4.img") and returns the full resource
     // name. A name added twice keeps its first contents.
     std::string AddImage(const std::string& file, const Canvas& canvas);
+    // An image file made by another encoder (a plain image, say).
+    std::string AddImageFile(const std::string& file, Bytes bytes);
     std::string AddAnimation(const std::string& file, const AnimationRecord& animation);
     std::string AddBaseObject(const std::string& file, const BaseObjectRecord& baseObject);
     bool HasImage(const std::string& file) const { return m_images.count(file) != 0; }
@@ -33,10 +35,12 @@ public:
     // Writes the three archives into the folder; false when one cannot be written.
     bool Write(const std::string& folder) const;
 
-private:
     using Members = std::map<std::string, Bytes>;
-
+    // An archive of the members, each with the same fixed file time; false when it cannot be
+    // written.
     static bool WriteArchive(const std::string& path, const Members& members);
+
+private:
 
     std::string m_name;
     Members m_images;

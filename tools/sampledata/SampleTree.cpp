@@ -2,6 +2,8 @@
 
 #include "CharacterArt.h"
 #include "FrontEndData.h"
+#include "LevelArt.h"
+#include "Levels.h"
 #include "MenuArt.h"
 #include "MenuSounds.h"
 #include "MenuTexts.h"
@@ -79,7 +81,10 @@ bool WriteSampleTree(const std::string& root)
     {
         return false;
     }
-    if (!WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
+    const std::string levels = root + "/" + kLevelsFolder;
+    std::filesystem::create_directories(levels, error);
+    if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
+        !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
         !WriteMenuTexts(root))
     {
         return false;
