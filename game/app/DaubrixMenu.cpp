@@ -13,7 +13,6 @@
 #include "Gui/KGuiTextButton.h"
 
 #include <algorithm>
-#include <cstring>
 
 KSYS_DEFINE_CLASS(DaubrixMenu, Karvo::KGuiDialog)
 
@@ -202,9 +201,11 @@ Karvo::KSysString DaubrixMenu::GetEditText(int32_t id) const
     {
         edit->GetText(text);
     }
-    // A one-line edit keeps a line feed after its text (and holds only it when empty).
-    const int32_t end = static_cast<int32_t>(std::strcspn(text.GetText(), "\r\n"));
-    return end < text.GetLength() ? text.Left(end) : text;
+    // A one-line edit keeps a line feed with its text (and holds only it when empty), before or
+    // after what was typed; a name never holds a line end.
+    text.Remove('\n');
+    text.Remove('\r');
+    return text;
 }
 
 void DaubrixMenu::SetToggle(int32_t id, bool on) const

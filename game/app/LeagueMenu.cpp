@@ -136,7 +136,8 @@ void LeagueMenu::OnShow()
     }
     else
     {
-        text.Format("%d%s", PlayerProfile::kLeaguePoints - points, texts.pointsMessage);
+        const int64_t needed = int64_t{PlayerProfile::kLeaguePoints} - points;
+        text.Format("%lld%s", static_cast<long long>(needed), texts.pointsMessage);
     }
     const bool finished = profile != nullptr && profile->IsLeagueComplete(league);
     SetControlText(kTitle, Karvo::KSysString(texts.name) + " League");

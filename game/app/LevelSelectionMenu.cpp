@@ -94,9 +94,9 @@ void LevelSelectionMenu::LoadLevelList(bool withPoints, Karvo::KGuiListBox* list
     const PlayerProfile* profile = GetCurrentProfile();
     for (int32_t index = 0; index < m_levelNames.GetSize(); ++index)
     {
-        const int32_t won = profile != nullptr ? profile->GetLevelScore(m_levelNames[index]) : 0;
+        const int64_t won = profile != nullptr ? profile->GetLevelScore(m_levelNames[index]) : 0;
         Karvo::KSysString text;
-        text.Format("%d", m_levelPoints[index] - won);
+        text.Format("%lld", static_cast<long long>(m_levelPoints[index] - won));
         points->AddString(text);
     }
 }

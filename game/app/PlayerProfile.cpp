@@ -7,6 +7,7 @@
 #include "Sys/KSysScriptTokenizer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -72,12 +73,14 @@ bool PlayerProfile::RecordLevelResult()
     }
     AddLevelResultIfNew(current.name);
     SetLevelScore(current.name, current.score);
+    // The sums are taken wide: the counts come from a file.
     if (IsLeague(m_league))
     {
-        m_leaguePoints[m_league] =
-            std::min(m_leaguePoints[m_league] + current.score, kLeaguePoints);
+        m_leaguePoints[m_league] = static_cast<int32_t>(std::clamp<int64_t>(
+            int64_t{m_leaguePoints[m_league]} + current.score, INT32_MIN, kLeaguePoints));
     }
-    m_totalPoints += current.score;
+    m_totalPoints = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{m_totalPoints} + current.score, INT32_MIN, INT32_MAX));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "Sys/KSysScriptTokenizer.h"
 
 #include <cerrno>
+#include <climits>
 
 namespace
 {
@@ -291,6 +292,26 @@ TEST_F(ProfileTest, LevelResultsAndFinishedLeagues)
     EXPECT_EQ(profile.GetLevelScore("Star One"), 0);
     EXPECT_TRUE(profile.IsLeagueComplete(0));
     EXPECT_FALSE(profile.IsLeagueComplete(1));
+}
+
+// Counts read from a file can be anything: adding a level's points to them stays in range.
+TEST_F(ProfileTest, PointsNearTheLimitsOfAFileDoNotOverflow)
+{
+    folder.WriteFile(kProfileFileName,
+                     "1\n1\n1\n50\n50\n2560\n2561\n57\n200\n208\n203\n205\n50\n20\n"
+                     "Zel\n1\n2147483647\n0\n2147483647\n0\n-2147483648\n0\n0\n0\n"
+                     "[player end]\n");
+    ASSERT_TRUE(LoadProfiles());
+    PlayerProfile& zel = *ProfileAt(0);
+    SetCurrentLevelResult("Snack Bar", 2);
+    EXPECT_TRUE(zel.RecordLevelResult());
+    EXPECT_EQ(zel.GetTotalPoints(), 2147483647);
+    EXPECT_EQ(zel.GetLeaguePoints(0), 50);
+    zel.SetLeague(1);
+    SetCurrentLevelResult("Stagehand", -3);
+    EXPECT_TRUE(zel.RecordLevelResult());
+    EXPECT_EQ(zel.GetLeaguePoints(1), INT32_MIN);
+    EXPECT_EQ(zel.GetTotalPoints(), 2147483644);
 }
 
 TEST_F(ProfileTest, TheLeagueIsClampedAndCopiedToTheGame)
