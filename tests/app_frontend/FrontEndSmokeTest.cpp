@@ -13,6 +13,12 @@
 
 #include "platform/input/InputDevice.h"
 
+#include "Gfx/KGfxCursor.h"
+#include "Gfx/KGfxInterface.h"
+#include "Gfx/KGfxSurface.h"
+#include "Sys/KSysCriticalSection.h"
+
+#include <cstring>
 #include <functional>
 
 namespace
@@ -163,6 +169,60 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
     EXPECT_EQ(mainDifference, "");
     const std::string leagueDifference = CompareWithGolden(leagueMenu, "LeagueMenu");
     EXPECT_EQ(leagueDifference, "");
+}
+
+// Each pointer drawn at the mouse's place puts its hot spot there: the crosshair's red centre,
+// the tip of the left arrow at its top-left corner and the right arrow's at its top-right.
+TEST_F(FrontEndSmoke, EachPointerHasItsHotSpotAtTheMouse)
+{
+    WriteTree();
+    const auto pixel565 = [](int red, int green, int blue)
+    { return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3)); };
+    const uint16_t yellow = pixel565(250, 215, 40);
+    const uint16_t red = pixel565(210, 50, 50);
+    struct Case
+    {
+        void (Game::*set)();
+        int32_t mode;
+        uint16_t atHotSpot;
+    };
+    const Case cases[] = {
+        {&Game::SetCrosshairCursor, Game::CrosshairCursor, red},
+        {&Game::SetLeftCursor, Game::LeftCursor, yellow},
+        {&Game::SetRightCursor, Game::RightCursor, yellow},
+    };
+    std::vector<std::string> seen;
+    window.onPump = [&](int)
+    {
+        system.AdvanceMilliseconds(100);
+        if (CurrentMenu() != MenuId::MainMenu)
+        {
+            return;
+        }
+        Karvo::KGfxSurface* back = app.GetVideoInterface()->GetBackPage();
+        Karvo::KSysCriticalSection& lock = app.GetLock();
+        for (const Case& c : cases)
+        {
+            lock.Enter();
+            (Game::Get()->*c.set)();
+            Karvo::KGfxCursor* cursor = app.GetCursor();
+            cursor->SetVisible(true);
+            cursor->SetPosition(320, 240);
+            cursor->Update(Karvo::KGfxCursor::TargetBackPage, Karvo::KGfxCursor::RequestDraw, 1);
+            back->Lock();
+            uint16_t at = 0;
+            std::memcpy(&at, back->GetPixels() + 240 * back->GetPitch() + 320 * 2, 2);
+            back->Unlock();
+            cursor->Update(Karvo::KGfxCursor::TargetBackPage, Karvo::KGfxCursor::RequestRestore, 1);
+            lock.Leave();
+            seen.push_back(std::to_string(Game::Get()->GetCursorMode()) + " " +
+                           std::to_string(at == c.atHotSpot) + " " +
+                           std::to_string(cursor->GetWidth()));
+        }
+        app.m_flow.m_state = GameFlow::Exit;
+    };
+    Run("skipintro windowed");
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 1 32", "1 1 32", "2 1 32"}));
 }
 
 } // namespace
