@@ -55,6 +55,7 @@ TEST_F(SoundTest, AClosedInterfacePlaysNothingAndLoadsNothing)
     EXPECT_EQ(GameSoundManager::PlayStream("hum.wav", false, 0, 0, false), nullptr);
     EXPECT_EQ(GameSoundManager::PlayTransient("boing.wav", false, 0, 0), nullptr);
     EXPECT_EQ(Logged(), "");
+    GameSoundManager::Destroy(); // before the interface goes
 }
 
 // Distance from the listener along x, and the volume a positional sample is played at (0: it
