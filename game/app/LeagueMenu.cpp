@@ -101,8 +101,10 @@ void SetGameDifficulty(int32_t difficulty)
 void LeagueMenu::OnShow()
 {
     DaubrixMenu::OnShow();
-    Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager();
-    gui->SetFocus(this);
+    if (Karvo::KGuiManager* gui = Karvo::KGuiManager::GetManager())
+    {
+        gui->SetFocus(this);
+    }
     Game* game = Game::Get();
     PlayerProfile* profile = GetCurrentProfile();
     if (profile != nullptr)

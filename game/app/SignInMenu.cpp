@@ -6,7 +6,6 @@
 #include "PlayerProfile.h"
 
 #include "Gui/KGuiListBox.h"
-#include "Gui/KGuiManager.h"
 
 KSYS_DEFINE_CLASS(SignInMenu, DaubrixMenu)
 
@@ -115,10 +114,7 @@ void SignInMenu::OnShow()
             list->SetCurSel(0);
         }
     }
-    if (Karvo::KGuiWindow* slider = GetControl(kSlider))
-    {
-        Karvo::KGuiManager::GetManager()->EnableWindow(slider, profiles.GetCount() > kVisibleNames);
-    }
+    EnableControls(profiles.GetCount() > kVisibleNames, kSlider, kSlider);
 }
 
 void SignInMenu::OnVScroll(uint32_t, uint32_t, Karvo::KGuiWindow*)
