@@ -2,33 +2,15 @@
 
 #include "characters/HardwareController.h"
 
-#include "Sys/KSysLog.h"
-
 Game* Game::Get()
 {
     static Game* const s_game = new Game();
     return s_game;
 }
 
-int32_t Game::LoadLevel()
-{
-    Karvo::KSysLog("Could not load level file");
-    return -2;
-}
-
-void Game::EndGame(bool)
-{
-    SetLeftCursor();
-}
-
 void Game::SetPaused(bool paused)
 {
     m_paused = paused;
-}
-
-int32_t Game::GetLocalTeam()
-{
-    return m_team2 ? 2 : 1;
 }
 
 void Game::SetControlSystem(int32_t system)

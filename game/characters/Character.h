@@ -1,15 +1,19 @@
 #pragma once
 
+#include "characters/StepLimit.h"
+
 #include "world/MovingObject.h"
 
 #include <cstdint>
 
+class Controller;
 class Flag;
+class Powerup;
 
 // One of the six playable figures of a level (ids 0 to 5: team 1 holds 0 to 2, team 2 holds 3 to
-// 5), loaded with the level like any other object. Still minimal: it takes its id, team and
-// blocking values from its base object when it enters the world and fills the world's slot of
-// its id, but it has no controller, does not act, fire, shower or play sounds yet.
+// 5), loaded with the level like any other object. Every world update it lets its controller
+// update, carries out the queued actions, walks, faces, fires, ducks and idles, counts down the
+// effects that hits and powerups put on it and chooses its animation.
 class Character : public MovingObject
 {
     KSYS_DECLARE_CLASS(Character)
@@ -17,21 +21,103 @@ class Character : public MovingObject
 public:
     static constexpr int32_t kNoCharacter = 6;
     static constexpr uint16_t kBlockedBy = 0x01FB;
+    static constexpr int32_t kNotMoving = 8; // moving direction and 8-way facing
+    static constexpr int32_t kNoFacing16 = 16;
+    static constexpr int32_t kReloadTime = 500;
+    static constexpr int32_t kDuckTime = 1000;
+    static constexpr uint32_t kIdleAfterAction = 3000;
+    static constexpr uint32_t kIdleInterval = 15000;
+    static constexpr uint32_t kNever = 0xFFFFFFFF;
+    static constexpr uint16_t kMaxPaintHitsProperty = 0;
+
+    // Animation ids.
+    static constexpr int32_t kFirstWalkAnimation = 1;          // 1 + 8 x direction + facing
+    static constexpr int32_t kFirstStandAnimation = 65;        // 65 + 16-way facing
+    static constexpr int32_t kFirstCoveredWalkAnimation = 145; // 145 + direction
+    static constexpr int32_t kFirstIdleAnimation = 153;        // 153 to 155
+    static constexpr int32_t kFirstDuckAnimation = 157;        // 157 + facing
 
     Character();
 
     // The id is the base object's type number; the own blocking value and the team follow from
-    // it ("Character set to invalid id" for another). Then the moving-object grid and the world's
-    // character slot.
+    // it ("Character set to invalid id" for another). Then the moving-object grid, the world's
+    // character slot, the launch offsets, the maximum paint hits and animation 0.
     void AddToWorld() override;
+    // The frame's update: the controller, the effects, the queued actions, facing, walking,
+    // firing, ducking and idling, and the animation. Once per stamp.
+    void Update(uint16_t stamp) override;
+    bool IsBlocking() override { return BlocksMovement(); }
     bool AbsorbsGrenade() override { return true; }
     bool CanBeSplattered() override { return true; }
     bool TriggersMines() override { return true; }
     bool IsCharacter() override { return true; }
+    // Not drawn for the other team while invisible; drawn see-through while passing through or
+    // invisible, and in the draws in which it is marked see-through.
+    bool GetDrawInfo(IsoAnimation*& animation, int32_t& frame, uint32_t& flags) override;
+    // Still minimal: paint hits are not counted yet, so no hit covers the character.
+    bool HitByPaint(Projectile*) override { return false; }
 
-    void PlayFlagCaptureSound() {}
-    // The character steps into its team's shower.
+    // True unless ducking.
+    bool BlocksMovement() const { return !m_ducking; }
+
+    // Controllers.
+    // With no override installed the new one is stored; removing it first empties the own
+    // controller's queue; one override replaces another.
+    void SetOverrideController(Controller* controller);
+    Controller* GetOverrideController() const { return m_overrideController; }
+    void SetOwnController(Controller* controller) { m_ownController = controller; }
+    Controller* GetOwnController() const { return m_ownController; }
+    // The override controller when one is installed, else the own one; null without either.
+    Controller* GetActiveController() const;
+
+    // Facing and walking.
+    // Turns both facings toward a point of the world window (screen) or of the world.
+    void FaceToward(int32_t x, int32_t y, bool screen);
+    // One step of walking in the 8-way direction, its length cut to the limit.
+    void MoveInDirection(int32_t direction, bool faced, const StepLimit& limit);
+    void SetMovingAnimation();
+    void SetStandingAnimation();
+    void StopMoving();
+    // What a step meets: projectiles, mines and clouds, pickups. Still minimal: nothing yet.
+    void AfterStep(int32_t dx, int32_t dy, bool& changeAnimation);
+    // Teleporters and moving sidewalks under the character. Still minimal: nothing yet.
+    void ApplyFloorObjects();
+    // The splatter powerup's contact. Still minimal: nothing yet.
+    void SplatterTouch(int32_t direction);
+    // Back to the saved blocked-by mask, at the nearest free spot from which a hub is reached.
+    void RestorePlacement();
+
+    // Firing. Still minimal: a shot only stops idling and restarts the reload time while the
+    // team has paint; no pellet flies and no paint is spent.
+    void Fire(int32_t x, int32_t y, bool screen);
+    // The per-direction launch offsets. Still minimal: there are no pellets to launch yet.
+    void ComputeLaunchOffsets() {}
+
+    // Ducking and idling.
+    void Duck();
+    void EndDuck();
+    void PlayIdle();
+    void StopIdle();
+    void ResetIdle(int32_t x, int32_t y);
+
+    // Flags and powerups.
+    void SetCarriedFlag(Flag* flag);
+    void DropFlag();
+    void DropWeaponPowerup(bool applyEffect);
+    void DropSpecialAmmo(bool applyEffect);
+    void DropGeneralPowerup(bool applyEffect);
+
+    // Sounds: one of the family's names chosen at random, or the family's warning.
+    void PlayStartLevelSound();
+    void PlayFlagCaptureSound();
+    void PlayIdleSound();
+    void PlayDuckSound();
+    // The character steps into its team's shower. Still minimal: nothing yet.
     void StartShowering() {}
+
+    // Marks the static objects that hide the character so that the next draw shows them
+    // see-through.
+    void MarkOccludingObjects();
 
     // The blocking value of a character id, 0 for none: 8, 16, 32 for team 1 and 128, 64, 256 for
     // team 2.
@@ -39,18 +125,152 @@ public:
 
     int32_t GetId() const { return m_id; }
     int32_t GetTeam() const { return m_team; }
+    int32_t GetFacing() const { return m_facing; }
+    int32_t GetFacing16() const { return m_facing16; }
+    void SetFacings(int32_t facing, int32_t facing16)
+    {
+        m_facing = facing;
+        m_facing16 = facing16;
+    }
+    int32_t GetMovingDirection() const { return m_movingDirection; }
     Flag* GetCarriedFlag() const { return m_carriedFlag; }
-    void SetCarriedFlag(Flag* flag) { m_carriedFlag = flag; }
+    Powerup* GetHeldAmmo() const { return m_heldAmmo; }
+    Powerup* GetHeldWeapon() const { return m_heldWeapon; }
+    Powerup* GetHeldGeneral() const { return m_heldGeneral; }
+    void SetHeldPowerups(Powerup* ammo, Powerup* weapon, Powerup* general)
+    {
+        m_heldAmmo = ammo;
+        m_heldWeapon = weapon;
+        m_heldGeneral = general;
+    }
+    uint32_t GetTimeSinceLastShot() const { return m_timeSinceLastShot; }
+    int32_t GetReloadTime() const { return m_reloadTime; }
     int32_t GetCaptures() const { return m_captures; }
     void SetCaptures(int32_t captures) { m_captures = captures; }
     int32_t GetPaintHits() const { return m_paintHits; }
     int32_t GetMaxPaintHits() const { return m_maxPaintHits; }
+    int32_t GetTimesCovered() const { return m_timesCovered; }
+    int32_t GetHitsTally() const { return m_hitsTally; }
+    int32_t GetShotsTally() const { return m_shotsTally; }
+    // The tallies of the level's statistics: captures, times covered, hits and shots.
+    void SetTallies(int32_t captures, int32_t timesCovered, int32_t hits, int32_t shots)
+    {
+        m_captures = captures;
+        m_timesCovered = timesCovered;
+        m_hitsTally = hits;
+        m_shotsTally = shots;
+    }
+    // Covered: as many paint hits as the maximum.
+    bool IsCovered() const { return m_paintHits >= m_maxPaintHits; }
+    bool IsOnWayToShower() const { return m_onWayToShower; }
+    bool IsOutOfPlay() const { return IsCovered() || m_onWayToShower; }
+    bool IsInShower() const { return m_inShower; }
+    bool IsDucking() const { return m_ducking; }
+    int32_t GetDuckTimeLeft() const { return m_duckTimeLeft; }
+    bool IsIdling() const { return m_idling; }
+    uint32_t GetTimeSinceLastAction() const { return m_timeSinceLastAction; }
+    uint32_t GetTimeSinceLastIdle() const { return m_timeSinceLastIdle; }
+    bool IsPassingThrough() const { return m_passingThrough; }
+    bool IsInvisible() const { return m_invisible; }
+    uint16_t GetSavedBlockedByMask() const { return m_savedBlockedBy; }
+
+    // The timed effects that hits and powerups put on the character: on for the time, in ms.
+    enum Effect : int32_t
+    {
+        Frozen,
+        Itching,
+        Slowed,
+        Laughing,
+        SeeingStars, // effect 129
+        Reversed,
+        kEffectCount,
+    };
+    void StartEffect(Effect effect, int32_t time);
+    bool HasEffect(Effect effect) const { return m_effects[effect].on; }
+    // More sneezes to come, each of the length, the interval apart.
+    void AddSneezes(int32_t count, int32_t length, int32_t interval);
+    // One sneeze: animation 128 from its first frame.
+    void StartSneeze();
+    bool IsSneezing() const { return m_sneezeActive; }
+    int32_t GetSneezesLeft() const { return m_sneezesLeft; }
+    // The general powerups' states.
+    void SetPassingThrough(bool passing, uint16_t savedBlockedBy)
+    {
+        m_passingThrough = passing;
+        m_savedBlockedBy = savedBlockedBy;
+    }
+    void SetInvisible(bool invisible) { m_invisible = invisible; }
+    void SetSplatterTouch(bool touch) { m_splatterTouch = touch; }
 
 private:
+    struct TimedEffect
+    {
+        bool on = false;
+        int32_t timeLeft = 0;
+    };
+
+    // The orders that one update reads from the queue.
+    struct Orders
+    {
+        int32_t moveDirection = kNotMoving;
+        bool hasLimit = false;
+        StepLimit limit{};
+        int32_t faceX = 0, faceY = 0;
+        int32_t screenFireX = 0, screenFireY = 0;
+        int32_t worldFireX = 0, worldFireY = 0;
+        bool duck = false;
+        bool shower = false;
+    };
+
+    void UpdateEffects(uint32_t frameTime);
+    void UpdateSneezing(int32_t frameTime);
+    // Reads and pops every queued action into the orders.
+    void ReadActions(Controller* controller, Orders& orders);
+    void TurnAround(int32_t& moveDirection);
+    // A diagonal step that is blocked tries the next direction clockwise, then counter-clockwise;
+    // true, with the step and the new moving direction, when one of them gives a step.
+    bool SlideAlongWall(int32_t direction, int32_t& dx, int32_t& dy);
+    // Plays one of the family's sounds; false when the family has none.
+    bool PlayFamily(const uint16_t* nameKeys, const uint16_t* kindKeys, int32_t count,
+                    bool positional);
+    // The first box of frame 0 of the animation; all zeros without one.
+    BBoxKey GetOwnBox() const;
+
+    Controller* m_ownController = nullptr;
+    Controller* m_overrideController = nullptr;
+    bool m_inShower = false;
     int32_t m_id = kNoCharacter;
     int32_t m_team = 0;
+    int32_t m_facing = 0;
+    int32_t m_facing16 = 0;
+    int32_t m_movingDirection = 0;
     Flag* m_carriedFlag = nullptr;
+    Powerup* m_heldAmmo = nullptr;
+    Powerup* m_heldWeapon = nullptr;
+    Powerup* m_heldGeneral = nullptr;
+    uint32_t m_timeSinceLastShot = kNever;
+    int32_t m_reloadTime = kReloadTime;
     int32_t m_maxPaintHits = 1;
     int32_t m_paintHits = 0;
     int32_t m_captures = 0;
+    int32_t m_timesCovered = 0;
+    int32_t m_hitsTally = 0;
+    int32_t m_shotsTally = 0;
+    bool m_ducking = false;
+    int32_t m_duckTimeLeft = 0;
+    bool m_onWayToShower = false;
+    uint32_t m_timeSinceLastAction = 0;
+    uint32_t m_timeSinceLastIdle = 0;
+    bool m_idling = false;
+    TimedEffect m_effects[kEffectCount];
+    bool m_sneezeActive = false;
+    int32_t m_sneezesLeft = 0;
+    int32_t m_sneezeIntervalLeft = 0;
+    int32_t m_sneezeLength = 0;
+    int32_t m_sneezeTimeLeft = 0;
+    int32_t m_sneezeInterval = 0;
+    bool m_invisible = false;
+    bool m_passingThrough = false;
+    uint16_t m_savedBlockedBy = 0;
+    bool m_splatterTouch = false;
 };

@@ -1,6 +1,6 @@
 #include "HardwareController.h"
 
-KSYS_DEFINE_CLASS(HardwareController, Karvo::KSysObject)
+KSYS_DEFINE_CLASS(HardwareController, Controller)
 
 namespace
 {

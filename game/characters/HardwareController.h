@@ -1,11 +1,13 @@
 #pragma once
 
+#include "characters/Controller.h"
+
 #include "Inp/KInpEvent.h"
-#include "Sys/KSysObject.h"
 
 // The local player's controller: turns keyboard and mouse events into the actions of the
-// character it drives. Still minimal: it drives no character yet, so it takes no key message.
-class HardwareController : public Karvo::KSysObject
+// character it drives. Still minimal: it reads no keys or buttons yet, so it takes no key
+// message and queues nothing.
+class HardwareController : public Controller
 {
     KSYS_DECLARE_CLASS(HardwareController)
 
@@ -13,7 +15,7 @@ public:
     HardwareController();
 
     // Forgets which keys and buttons are held.
-    void Reset();
+    void Reset() override;
     // A keyboard event from the frame's input dispatch; true when the controller took it.
     bool HandleKeyMessage(const Karvo::KInpEvent& event);
 };

@@ -31,6 +31,10 @@ void NetworkSession::EndGame() {}
 
 void NetworkSession::ReceiveMessages() {}
 
+void NetworkSession::SetUpLocalCharacters(bool) {}
+
+void NetworkSession::SendClientReady() {}
+
 NetworkSession* GetNetworkSession()
 {
     return s_session.get();

@@ -19,6 +19,11 @@ public:
     void EndGame();
     // The per-frame receive loop of a network game.
     void ReceiveMessages();
+    // Builds this machine's squads from the character slots, keeping the character ids of the
+    // slots when asked. Still minimal: there are no slots, so no squad is made.
+    void SetUpLocalCharacters(bool keepIds);
+    // After the level has loaded: this machine is ready for the match.
+    void SendClientReady();
 };
 
 // The one session: made by CreateNetworkSession at start-up, deleted by DestroyNetworkSession at

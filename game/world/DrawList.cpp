@@ -23,3 +23,5 @@ DrawList* DrawList::GetGlobal()
 void DrawList::ReleaseVideoSurfaces() {}
 
 void DrawList::CreateSpareSurface() {}
+
+void DrawList::ReleaseAndRestoreVideo() {}

@@ -15,6 +15,8 @@ public:
     // spare surface is made.
     void ReleaseVideoSurfaces();
     void CreateSpareSurface();
+    // At the end of a game: the video-memory copies of the pictures are released and made anew.
+    void ReleaseAndRestoreVideo();
 
 private:
     DrawList() = default;

@@ -20,6 +20,8 @@ public:
     int32_t GetSubtype() const { return m_subtype; }
     // Its holder let go of it: the effect is undone (when asked) and it is deleted.
     void ApplyDrop(bool) {}
+    // Every update of its holder while held: the time of a timed powerup runs out.
+    virtual void HeldUpdate() {}
     // Out of the world's powerup list and the world.
     void Delete();
     // At the end of a level: out of the world only.

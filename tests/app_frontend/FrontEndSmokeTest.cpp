@@ -101,6 +101,7 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
     Picture565 mainMenu;
     Picture565 leagueMenu;
     std::string signedIn;
+    std::string playedLevel;
     const std::vector<PlayerStep> steps = {
         {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
          [&]
@@ -125,10 +126,13 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
              signedIn = GetCurrentProfile() != nullptr ? GetCurrentProfile()->GetName() : "-";
              Click(140, 366); // Play
          }},
-        // A level that loads plays on until this step ends the program; one that does not
-        // ends it at once.
+        // The level loaded and plays on until this step ends the program.
         {"the level plays", [&] { return Game::Get()->m_inGame; },
-         [&] { app.m_flow.m_state = GameFlow::Exit; }},
+         [&]
+         {
+             playedLevel = Game::Get()->m_levelFileName.GetText();
+             app.m_flow.m_state = GameFlow::Exit;
+         }},
     };
     size_t step = 0;
     int settled = 0;
@@ -156,11 +160,10 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
     };
     Run("skipintro windowed");
 
-    // Play was pressed, and the level start ran with the league's first level.
-    EXPECT_GE(step, steps.size() - 1);
-    EXPECT_EQ(app.m_flow.m_state, Game::Get()->m_inGame ? GameFlow::Exit : GameFlow::Playing);
+    // Play was pressed, and the league's first level loaded and was played.
+    EXPECT_EQ(step, steps.size());
     EXPECT_EQ(signedIn, "zel");
-    EXPECT_STREQ(Game::Get()->m_levelFileName, "Backlot_A.pbl");
+    EXPECT_EQ(playedLevel, "Backlot_A.pbl");
     // The profiles were saved at the exit with the new player.
     EXPECT_NE(folder.ReadFile(kProfileFileName).find("zel\n1\n0\n"), std::string::npos)
         << folder.ReadFile(kProfileFileName);

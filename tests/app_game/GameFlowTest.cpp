@@ -286,7 +286,9 @@ TEST_F(FlowTest, ALevelThatFailsToLoadEndsTheProgramWithOne)
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(flow.m_state, GameFlow::Playing);
     EXPECT_TRUE(Game::Get()->m_team2);
-    EXPECT_EQ(LogRecorder::Instance().Texts(), (Strings{"Could not load level file"}));
+    EXPECT_EQ(LogRecorder::Instance().Texts(),
+              (Strings{"Opening level file \r\n", "Could not open level file",
+                       "Could not load level file"}));
 }
 
 TEST_F(FlowTest, WithoutBadGuysTheTeamChoiceIsLeftAlone)

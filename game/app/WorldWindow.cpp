@@ -1,0 +1,5 @@
+#include "app/WorldWindow.h"
+
+void OpenWorldWindow() {}
+
+void CloseWorldWindow() {}

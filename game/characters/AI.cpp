@@ -1,0 +1,3 @@
+#include "characters/AI.h"
+
+KSYS_DEFINE_CLASS(AI, Controller)

@@ -1,0 +1,111 @@
+// A character's walking step: the step of the frame, cut to its limit and to what the blocking
+// map leaves free, sliding along walls on a diagonal, and the walking animation.
+
+#include "characters/Character.h"
+
+#include "world/NextDirection.h"
+#include "world/World.h"
+
+#include "Sys/KSysLog.h"
+
+#include <initializer_list>
+
+void Character::MoveInDirection(int32_t direction, bool faced, const StepLimit& limit)
+{
+    StopIdle();
+    bool changeAnimation = direction != m_movingDirection || faced;
+    const bool wasStanding = m_movingDirection == kNotMoving;
+    m_movingDirection = direction;
+
+    int32_t dx = 0;
+    int32_t dy = 0;
+    StepOffsets(direction, GetFrameStep(), dx, dy);
+    ClampStepToLimit(dx, dy, limit);
+    bool impassableFloor = false;
+    if (CheckTileMapsForMoving(dx, dy, GetBlockedByMask(), impassableFloor, false))
+    {
+        const bool moved = TryMove(direction, dx, dy, impassableFloor, false);
+        if (m_splatterTouch)
+        {
+            SplatterTouch(direction);
+        }
+        if (dx == 0 && dy == 0 && !moved && !SlideAlongWall(direction, dx, dy))
+        {
+            StopMoving();
+            return;
+        }
+    }
+    ClampStepToLimit(dx, dy, limit);
+    AfterStep(dx, dy, changeAnimation);
+    SetPosition(m_x + dx, m_y + dy, m_z);
+    if (changeAnimation)
+    {
+        SetMovingAnimation();
+    }
+    if (wasStanding)
+    {
+        SetFrame(0);
+    }
+    else
+    {
+        DaubrixObject::NextFrame();
+    }
+}
+
+bool Character::SlideAlongWall(int32_t direction, int32_t& dx, int32_t& dy)
+{
+    if (direction % 2 == 0)
+    {
+        return false;
+    }
+    bool impassableFloor = false;
+    for (const int32_t turned : {GetNextCWDir(direction), GetNextCCWDir(direction)})
+    {
+        if (TryMove(turned, dx, dy, impassableFloor, false) || dx != 0 || dy != 0)
+        {
+            m_movingDirection = turned;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Character::SetMovingAnimation()
+{
+    StopIdle();
+    const int32_t direction = m_movingDirection;
+    if (direction < 0 || direction >= kNotMoving)
+    {
+        Karvo::KSysLog("invalid moving direction in SetMovingAnimation()");
+        return;
+    }
+    if (IsOutOfPlay())
+    {
+        SetAnimation(kFirstCoveredWalkAnimation + direction);
+    }
+    else
+    {
+        SetAnimation(kFirstWalkAnimation + 8 * direction + m_facing);
+    }
+}
+
+void Character::StopMoving()
+{
+    SetStandingAnimation();
+    m_movingDirection = kNotMoving;
+}
+
+void Character::AfterStep(int32_t, int32_t, bool&) {}
+
+void Character::ApplyFloorObjects() {}
+
+void Character::SplatterTouch(int32_t) {}
+
+void Character::RestorePlacement()
+{
+    SetBlockedByMask(m_savedBlockedBy);
+    int32_t x = m_x;
+    int32_t y = m_y;
+    FindFreePosition(x, y, true, false);
+    SetPosition(x, y, m_z);
+}

@@ -1,0 +1,3 @@
+#include "net/NetworkController.h"
+
+KSYS_DEFINE_CLASS(NetworkController, Controller)
