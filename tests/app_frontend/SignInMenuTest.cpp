@@ -76,17 +76,19 @@ TEST_F(SignInMenuTest, SigningInByEachWay)
     {
         const char* name;
         const char* typed;
+        const char* signedIn;
         int32_t id;
         int32_t code;
         bool existed;
         int32_t league;
     };
     const Case cases[] = {
-        {"a new name with the button", "Voskel", kSignIn, 0, false, 0},
-        {"an existing name with Enter in the edit", "Zel", kNameEdit, 0x1000, true, 1},
-        {"Enter in the list", "Gorbo", kNameList, 6, true, 2},
-        {"an empty name makes a profile without a name", "", kSignIn, 0, false, 0},
-        {"names compare with case", "zel", kSignIn, 0, false, 0},
+        {"a new name with the button", "Voskel", "Voskel", kSignIn, 0, false, 0},
+        {"an existing name with Enter in the edit", "Zel", "Zel", kNameEdit, 0x1000, true, 1},
+        {"Enter in the list", "Gorbo", "Gorbo", kNameList, 6, true, 2},
+        {"an empty name makes a profile without a name", "", "", kSignIn, 0, false, 0},
+        {"names compare with case", "zel", "zel", kSignIn, 0, false, 0},
+        {"line ends are no part of a name", "Zel\r\n", "Zel", kNameEdit, 0x1000, true, 1},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +103,7 @@ TEST_F(SignInMenuTest, SigningInByEachWay)
         flow.m_state = kNoState;
         Command(c.id, c.code);
         ASSERT_NE(GetCurrentProfile(), nullptr);
-        EXPECT_STREQ(GetCurrentProfile()->GetName(), c.typed);
+        EXPECT_STREQ(GetCurrentProfile()->GetName(), c.signedIn);
         EXPECT_EQ(GetProfiles().GetCount(), c.existed ? 2 : 3);
         EXPECT_EQ(Game::Get()->m_league, c.league);
         EXPECT_FALSE(Game::Get()->m_team2);
