@@ -233,7 +233,7 @@ void DrawList::Draw(KGfxSurface* backBuffer)
     }
     const Game* game = Game::Get();
     const bool seeThrough = game->m_seeThrough;
-    const bool layers = game->m_layers;
+    const bool layers = game->m_layerOption;
     if (!m_hardwareMode)
     {
         Timed(s_statistics.tileTime,

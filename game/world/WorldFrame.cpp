@@ -398,9 +398,6 @@ void World::ApplyShakeStep(KGfxRect& objects, KGfxRect& floor)
 void World::SetCurrentCharacter(Character* character)
 {
     m_currentCharacter = character;
-    if (GameSoundManager* sound = GameSoundManager::Get())
-    {
-        sound->SetListenerPosition(character ? character->GetXAddress() : nullptr,
-                                   character ? character->GetYAddress() : nullptr);
-    }
+    GameSoundManager::SetListenerPosition(character ? character->GetXAddress() : nullptr,
+                                          character ? character->GetYAddress() : nullptr);
 }

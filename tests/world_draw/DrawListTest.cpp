@@ -221,7 +221,7 @@ TEST_F(DrawListSoftware, LayerFlagsFollowTheLayerAndSeeThroughOptions)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Game::Get()->m_layers = c.layerOption;
+        Game::Get()->m_layerOption = c.layerOption;
         Game::Get()->m_seeThrough = c.seeThroughOption;
         std::vector<Call> calls;
         auto animation = OneFrame(

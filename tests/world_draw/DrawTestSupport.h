@@ -36,7 +36,7 @@ inline void BindSprindleOnce()
 inline void ResetDrawOptions()
 {
     Game::Get()->m_seeThrough = true;
-    Game::Get()->m_layers = true;
+    Game::Get()->m_layerOption = true;
 }
 
 // A plain 5-6-5 picture of one colour; a floor tile at 64 x 64 with 128-byte rows.

@@ -67,7 +67,7 @@ protected:
         Game* game = Game::Get();
         game->m_matchRunning = false;
         game->m_seeThrough = true;
-        game->m_layers = true;
+        game->m_layerOption = true;
         game->m_squads.RemoveAll();
         game->m_localSquad = nullptr;
         OverheadViewShown = false;
