@@ -106,6 +106,7 @@ public:
     void DestroySidePanels() {}
     // Panel news from the characters. Still minimal: there are no panels to tell.
     void SetPortraitDucking(bool, int32_t) {}
+    void ShowSelectedCharacter(Squad*, int32_t) {}
     void StartFlagBlink(int32_t) {}
     void StopFlagBlink(int32_t) {}
     void SetPaused(bool paused);
