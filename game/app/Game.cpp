@@ -2,9 +2,15 @@
 
 #include "characters/HardwareController.h"
 
+bool OverheadViewShown = false;
+
 Game* Game::Get()
 {
-    static Game* const s_game = new Game();
+    static Game* const s_game = []
+    {
+        OverheadViewShown = false;
+        return new Game();
+    }();
     return s_game;
 }
 

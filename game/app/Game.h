@@ -21,6 +21,9 @@ class Squad;
 class SquadFactory;
 class World;
 
+// Program-wide: the overhead view is shown in place of the world.
+extern bool OverheadViewShown;
+
 // The game object: one for the whole run, made on first use and never deleted. It holds what a
 // level's play needs beyond the world: it starts a level with its world, teams, controllers and
 // game events, and ends it with its statistics, and it holds the key map and the pointers. Still

@@ -76,6 +76,8 @@ public:
     static void LogAmbientStatistics();
     // The followed character's coordinates (null when none); the ambient sounds follow at once.
     static void SetListenerPosition(const int32_t* x, const int32_t* y);
+    const int32_t* GetListenerX() const { return m_listenerX; }
+    const int32_t* GetListenerY() const { return m_listenerY; }
     // At the end of a game: everything stops and the ambient sounds are forgotten.
     static void ResetAmbientSounds();
     static void ClearAmbients();

@@ -21,6 +21,8 @@ public:
     // The player selected a character, or switched to the next one.
     void OnCharacterSelected(int32_t characterId);
     void OnNextCharacter();
+    // Once every world update while the match runs.
+    void Update() {}
 
 private:
     Tutorial() = default;
