@@ -113,14 +113,18 @@ TEST_F(SampleFrontEnd, DialogDescriptionsParseAndNameOnlyFontsThatLoad)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->FindChild("Attributes"), nullptr);
 
-    // Every font any control names is a glyph strip the factory turns into a font with a glyph
+    // Every font any control of any dialog names is a glyph strip the factory turns into a font with a glyph
     // for every character of the engine's set.
     std::set<std::string> named;
-    for (int i = 0; i < menu->GetChildCount(); ++i)
+    for (int dialog = 0; dialog < script.GetRoot().GetChildCount(); ++dialog)
     {
-        if (const Karvo::KSysScriptValue* font = menu->GetChild(i)->FindChild("Font"))
+        const Karvo::KSysScriptValue* entries = script.GetRoot().GetChild(dialog);
+        for (int i = 0; i < entries->GetChildCount(); ++i)
         {
-            named.insert(font->GetString().GetText());
+            if (const Karvo::KSysScriptValue* font = entries->GetChild(i)->FindChild("Font"))
+            {
+                named.insert(font->GetString().GetText());
+            }
         }
     }
     const auto fonts = SampleData::DialogFontNames();

@@ -4,6 +4,7 @@
 #include "BmpPicture.h"
 #include "FontStrip.h"
 #include "MovieFile.h"
+#include "PanelDialogs.h"
 #include "PixelFont.h"
 #include "Tones.h"
 
@@ -34,6 +35,7 @@ struct FontFile
 const FontFile kFonts[] = {
     {"GUI\\TitleFont.bmp", "GUI/TitleFont.bmp", {4, kYellow, kInk}},
     {"GUI\\MenuFont.bmp", "GUI/MenuFont.bmp", {2, kWhite, kInk}},
+    {kPanelFont, kPanelFontFile, {1, kWhite, kInk}},
 };
 
 // A title card of the game flow's movies: its text, the team whose colours it wears (0 both) and
@@ -271,7 +273,7 @@ void AddStatic(Karvo::KSysScriptValue& dialog, int32_t id, std::initializer_list
     AddInt(*control, "AlignmentX", Karvo::KGfxTextBlock::AlignCentre);
 }
 
-// The title screen behind the main menu.
+// The title screen behind the main menu, and the in-game panels.
 bool WriteDialogs(const std::string& path)
 {
     Karvo::KSysScript script;
@@ -283,6 +285,7 @@ bool WriteDialogs(const std::string& path)
     AddSolidBackground(*attributes, kTeam1.Shaded(50));
     AddStatic(*menu, 1, {0, 60, 640, 140}, kFonts[0].name, "DAUBRIX");
     AddStatic(*menu, 2, {0, 160, 640, 190}, kFonts[1].name, "Capture the flag with paint");
+    AddPanelDialogs(script.GetRoot());
     return script.Save(path.c_str());
 }
 

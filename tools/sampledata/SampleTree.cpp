@@ -4,6 +4,7 @@
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
+#include "PanelArt.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -73,7 +74,8 @@ bool WriteSampleTree(const std::string& root)
                      error.message().c_str());
         return false;
     }
-    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()))
+    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()) ||
+        !WriteGroups(resources, MakePanelArt()))
     {
         return false;
     }
