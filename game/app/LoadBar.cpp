@@ -81,6 +81,14 @@ Karvo::KGfxSurface* SurfaceOf(Karvo::KGfxInterface* display, const char* name)
     return surface;
 }
 
+// What is on the screen: the primary, which is the front page in full screen and the window's
+// surface in a window.
+Karvo::KGfxSurface* Screen(Karvo::KGfxInterface* display)
+{
+    Karvo::KGfxSurface* primary = display->GetPrimary();
+    return primary != nullptr ? primary : display->GetFrontPage();
+}
+
 Karvo::KGfxRect WholeOf(Karvo::KGfxSurface* surface)
 {
     return {0, 0, static_cast<int32_t>(surface->GetWidth()),
@@ -146,7 +154,7 @@ void LoadBar::Progress(int32_t step, int32_t total)
         s_backdropDrawn = true;
     }
     Karvo::KGfxInterface* display = Display();
-    Karvo::KGfxSurface* front = display != nullptr ? display->GetFrontPage() : nullptr;
+    Karvo::KGfxSurface* front = display != nullptr ? Screen(display) : nullptr;
     if (front == nullptr || s_bar == nullptr)
     {
         return;
@@ -204,7 +212,7 @@ void LoadBar::DrawBackground()
     int32_t originX = 0;
     int32_t originY = 0;
     display->GetClientOrigin(originX, originY);
-    for (Karvo::KGfxSurface* page : {display->GetFrontPage(), display->GetBackPage()})
+    for (Karvo::KGfxSurface* page : {Screen(display), display->GetBackPage()})
     {
         if (page != nullptr)
         {

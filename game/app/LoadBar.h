@@ -9,8 +9,9 @@ class KGfxInterface;
 
 // The loading screen: a black backdrop with a red bar that grows from left to right while a level
 // loads, and five paint splats that appear as the bar passes 10, 30, 50, 70 and 90 percent. It
-// draws straight onto the display's front page and shows it at once, since a level loads within
-// one frame of the frame loop, and it keeps the program responsive by pumping the window messages
+// draws straight onto what the display shows (its primary: the front page in full screen, the
+// window's surface in a window) and shows it at once, since a level loads within one frame of the
+// frame loop, and it keeps the program responsive by pumping the window messages
 // every eighth step. A missing image, or one that no surface can be made for, is left out.
 class LoadBar
 {
@@ -27,7 +28,7 @@ public:
     static void Progress(int32_t step, int32_t total);
     // After the load: the surfaces go.
     static void Free();
-    // The backdrop onto the front page and the back page.
+    // The backdrop onto the screen and the back page.
     static void DrawBackground();
 
     // The bar's width in pixels at step of total for a bar image of full width: a step at or
