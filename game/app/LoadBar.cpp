@@ -204,7 +204,8 @@ void LoadBar::Free()
 void LoadBar::DrawBackground()
 {
     Karvo::KGfxInterface* display = Display();
-    Karvo::KGfxSurface* backdrop = display != nullptr ? SurfaceOf(display, kBackdropImage) : nullptr;
+    Karvo::KGfxSurface* backdrop =
+        display != nullptr ? SurfaceOf(display, kBackdropImage) : nullptr;
     if (backdrop == nullptr)
     {
         return;

@@ -141,7 +141,8 @@ void ExpectClasses(const std::map<int32_t, const Karvo::KSysScriptValue*>& contr
 TEST_F(SamplePanelsTest, TheLeftPanelHoldsEveryControlOfItsIds)
 {
     const auto controls = Controls("LeftDlg");
-    ExpectClasses(controls, {16, 17, 22, 23, 26, 27, 28, 30, 31, 37, 38, 39, 46, 47, 48, 63, 64, 65},
+    ExpectClasses(controls,
+                  {16, 17, 22, 23, 26, 27, 28, 30, 31, 37, 38, 39, 46, 47, 48, 63, 64, 65},
                   "Window");
     ExpectClasses(controls, {1, 2, 3, 5, 6, 7, 9, 10, 11, 43, 44, 45}, "Button");
     ExpectClasses(controls, {4}, "LeftTopBtn");
@@ -165,7 +166,8 @@ TEST_F(SamplePanelsTest, TheLeftPanelHoldsEveryControlOfItsIds)
         ExpectArtLoads(*entry);
     }
     ExpectArtLoads(*m_script.GetRoot().FindChild("LeftDlg")->FindChild("Attributes"));
-    EXPECT_EQ(m_artChecked, 1 + 2 + 6 + 3 * 4 + 3) << "the background, flags, hits, badges, markers";
+    EXPECT_EQ(m_artChecked, 1 + 2 + 6 + 3 * 4 + 3)
+        << "the background, flags, hits, badges, markers";
 }
 
 TEST_F(SamplePanelsTest, TheRightPanelHoldsEveryControlOfItsIds)

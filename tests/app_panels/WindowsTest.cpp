@@ -151,7 +151,8 @@ private:
 template <class Base> class TwoLayers : public Base
 {
 public:
-    explicit TwoLayers(std::vector<std::string>& notes) : m_first(notes, "first"), m_second(notes, "second")
+    explicit TwoLayers(std::vector<std::string>& notes)
+        : m_first(notes, "first"), m_second(notes, "second")
     {
         this->SetFrameCount(2);
         this->AddLayer(0);

@@ -21,7 +21,7 @@ constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kRed{215, 30, 30};
 
 // The hat colours of the characters, by kPortraitNames.
-constexpr Colour kAccents[] = {{250, 215, 40}, {90, 200, 90},  {170, 80, 200}, {250, 140, 30},
+constexpr Colour kAccents[] = {{250, 215, 40}, {90, 200, 90},   {170, 80, 200}, {250, 140, 30},
                                {140, 90, 50},  {120, 120, 130}, {40, 200, 210}};
 constexpr int kCharacterCount = 7;
 
@@ -46,8 +46,7 @@ Canvas PanelBackground(bool left)
     }
     if (left)
     {
-        Sunken(panel, kFlagX - 2, kFlagY - 1, kFlagX + kFlagWidth + 1, kFlagY + kFlagHeight,
-               kSlot);
+        Sunken(panel, kFlagX - 2, kFlagY - 1, kFlagX + kFlagWidth + 1, kFlagY + kFlagHeight, kSlot);
         for (const int row : kHeldItemRows)
         {
             const int top = row - kPortraitAbove;
@@ -76,12 +75,12 @@ Canvas PanelBackground(bool left)
 // What a face shows.
 struct Face
 {
-    int lookX = 0;     // eyes to the left (negative) or right
-    int shiftY = 0;    // the head lower down the frame
+    int lookX = 0;  // eyes to the left (negative) or right
+    int shiftY = 0; // the head lower down the frame
     bool eyesShut = false;
-    int splat = 0;     // paint over the face, 0 none
+    int splat = 0; // paint over the face, 0 none
     bool bandage = false;
-    int mouth = 0;     // 0 smile, 1 open, 2 flat
+    int mouth = 0; // 0 smile, 1 open, 2 flat
 };
 
 // A head with its hat in the character's colour, centred on x, its chin at the bottom of the
@@ -133,10 +132,8 @@ void DrawFace(Canvas& canvas, Colour accent, const Face& face, int scale)
     if (face.bandage)
     {
         canvas.FillRect(cx - radius, cy - radius / 12, cx + radius, cy + radius / 12, kWhite);
-        canvas.FillRect(cx + radius / 3, cy - radius / 3, cx + radius / 2, cy + radius / 3,
-                        kWhite);
-        canvas.FillRect(cx + radius / 3, cy - radius / 12, cx + radius / 2, cy + radius / 12,
-                        kRed);
+        canvas.FillRect(cx + radius / 3, cy - radius / 3, cx + radius / 2, cy + radius / 3, kWhite);
+        canvas.FillRect(cx + radius / 3, cy - radius / 12, cx + radius / 2, cy + radius / 12, kRed);
     }
     canvas.Outline(kInk);
 }
@@ -146,7 +143,9 @@ std::vector<Face> StateFaces(const std::string& state)
 {
     if (state == "hit")
     {
-        return {{0, 0, true, 2, false, 1}, {0, 0, true, 4, false, 1}, {0, 0, true, 6, false, 1},
+        return {{0, 0, true, 2, false, 1},
+                {0, 0, true, 4, false, 1},
+                {0, 0, true, 6, false, 1},
                 {0, 0, false, 6, false, 2}};
     }
     if (state == "duck")
@@ -171,7 +170,7 @@ std::vector<Face> StateFaces(const std::string& state)
     }
     if (state == "nurse")
     {
-        return {{0, 0, true, 0, true, 2}, {0, 0, true, 0, true, 2}, {0, 0, false, 0, true, 2},
+        return {{0, 0, true, 0, true, 2},  {0, 0, true, 0, true, 2},   {0, 0, false, 0, true, 2},
                 {1, 0, false, 0, true, 0}, {-1, 0, false, 0, true, 0}, {0, 0, false, 0, true, 0}};
     }
     return {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
@@ -204,8 +203,8 @@ ResourceGroup PortraitGroup(int character)
         {
             Canvas canvas(kPortraitWidth, kPortraitHeight);
             DrawFace(canvas, kAccents[character], faces[frame], 100);
-            images.push_back(group.AddImage(
-                std::string(state) + "_" + std::to_string(frame) + ".img", canvas));
+            images.push_back(
+                group.AddImage(std::string(state) + "_" + std::to_string(frame) + ".img", canvas));
         }
         group.AddAnimation(std::string(state) + ".anm",
                            Animation(state, 8, 0, kPortraitWidth, kPortraitHeight, images));

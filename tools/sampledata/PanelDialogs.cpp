@@ -75,10 +75,9 @@ void AddPicture(Karvo::KSysScriptValue& dialog, int32_t id, const Rect& rect, bo
 
 void AddTextLine(Karvo::KSysScriptValue& dialog, int32_t id, int top, int limit, bool visible)
 {
-    Karvo::KSysScriptValue& line =
-        AddControl(dialog, "Edit", id,
-                   {kWorldLeft + 6, top, kWorldLeft + kWorldWidth - 6, top + kTextLineHeight},
-                   visible);
+    Karvo::KSysScriptValue& line = AddControl(
+        dialog, "Edit", id,
+        {kWorldLeft + 6, top, kWorldLeft + kWorldWidth - 6, top + kTextLineHeight}, visible);
     AddString(line, "Font", kPanelFont);
     AddInt(line, "MaxChars", limit);
     AddEmptyElement(AddBackgrounds(line), 4);
@@ -133,11 +132,11 @@ void AddLeftPanel(Karvo::KSysScriptValue& root)
                        {left, row, left + kHeldItemSize, row + 32}, true);
         }
         const std::string badge = "badge" + std::to_string(block + 1);
-        Karvo::KSysScriptValue& toggle = AddControl(
-            dialog, "Button", ids.badge,
-            {kPortraitX + 2, top + kPortraitHeight - kBadgeSize - 2, kPortraitX + 2 + kBadgeSize,
-             top + kPortraitHeight - 2},
-            true);
+        Karvo::KSysScriptValue& toggle =
+            AddControl(dialog, "Button", ids.badge,
+                       {kPortraitX + 2, top + kPortraitHeight - kBadgeSize - 2,
+                        kPortraitX + 2 + kBadgeSize, top + kPortraitHeight - 2},
+                       true);
         AddInt(toggle, "ButtonType", kToggleButton);
         Karvo::KSysScriptValue& states = AddBackgrounds(toggle);
         for (int state = 0; state < 4; ++state)
@@ -166,7 +165,7 @@ struct IconGroup
 };
 
 constexpr IconGroup kIcons[] = {
-    {53, 56, "voskel", 0, true},  {52, 55, "gorbo", 1, true},  {51, 54, "grisby", 2, true},
+    {53, 56, "voskel", 0, true},      {52, 55, "gorbo", 1, true},   {51, 54, "grisby", 2, true},
     {49, 50, "mrsprocket", 2, false}, {60, 57, "tibbet", 0, false}, {61, 58, "nuggin", 1, false},
     {62, 59, "zel", 2, false},
 };
