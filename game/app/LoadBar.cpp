@@ -124,6 +124,8 @@ int32_t LoadBar::SplatsShown(int32_t step, int32_t total)
 
 void LoadBar::Create()
 {
+    // A load that failed last time left its surfaces.
+    Free();
     s_backdropDrawn = false;
     Karvo::KGfxInterface* display = Display();
     if (display == nullptr)

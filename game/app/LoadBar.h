@@ -22,7 +22,8 @@ public:
     // The steps between two pumps of the window messages.
     static constexpr int32_t kPumpInterval = 8;
 
-    // Before a level loads: the bar's and the splats' surfaces, drawn from their images.
+    // Before a level loads: the bar's and the splats' surfaces, drawn from their images, in place
+    // of any that a failed load left.
     static void Create();
     // The world's load-progress function: the bar as far as step of total.
     static void Progress(int32_t step, int32_t total);

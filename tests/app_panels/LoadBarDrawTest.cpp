@@ -33,11 +33,12 @@ protected:
         }
     }
 
-    // Runs a load of total steps once the menus show; the pumps of each step.
-    void RunLoad(int32_t total)
+    // Runs a load of total steps once the menus show, after a load that failed before freeing
+    // the bar when asked; the pumps of each step.
+    void RunLoad(int32_t total, bool afterFailedLoad = false)
     {
         bool loading = false;
-        window.onPump = [&, total](int pump)
+        window.onPump = [&, total, afterFailedLoad](int pump)
         {
             system.AdvanceMilliseconds(100);
             if (loading || pump != 5)
@@ -46,6 +47,11 @@ protected:
             }
             loading = true;
             display.ClearRecords();
+            const int live = display.LiveSurfaces();
+            if (afterFailedLoad)
+            {
+                LoadBar::Create();
+            }
             LoadBar::Create();
             for (int32_t step = 0; step <= total; ++step)
             {
@@ -54,6 +60,7 @@ protected:
                 pumpsPerStep.push_back(window.pumps - before);
             }
             LoadBar::Free();
+            surfacesLeft = display.LiveSurfaces() - live;
             frames = display.Frames();
             app.m_flow.m_state = GameFlow::Exit;
         };
@@ -62,6 +69,7 @@ protected:
 
     std::vector<int> pumpsPerStep;
     std::vector<pd::PresentedFrame> frames;
+    int surfacesLeft = -1;
 };
 
 bool IsRed(uint32_t pixel)
@@ -127,6 +135,16 @@ TEST_F(LoadBarDrawTest, TheBarGrowsOnTheScreenStepByStep)
     EXPECT_NE(splat1, 0u);
     EXPECT_EQ(frames[14].Pixel(410 + 22, 193 + 13), 0u);
     EXPECT_NE(frames[15].Pixel(410 + 22, 193 + 13), 0u);
+    EXPECT_EQ(surfacesLeft, 0);
+}
+
+TEST_F(LoadBarDrawTest, ANewLoadFreesTheSurfacesAFailedLoadLeft)
+{
+    WriteTree();
+    WriteLoadBarArt();
+    RunLoad(4, true);
+    EXPECT_EQ(surfacesLeft, 0);
+    EXPECT_EQ(frames.size(), 4u);
 }
 
 } // namespace

@@ -180,6 +180,7 @@ TEST(DbxElementAnimationTest, EachLayerIsDrawnAtTheFramesScreenOffsetPlusItsOwn)
 {
     std::vector<std::string> notes;
     auto* animation = new TwoLayers<IsoAnimation>(notes);
+    animation->AddRef(); // the test's own
     animation->GetFrameExtra(0)->relative2DX = 10;
     animation->GetFrameExtra(0)->relative2DY = -4;
     animation->GetFrameExtra(1)->relative2DX = -20;
@@ -202,6 +203,7 @@ TEST(DbxElementAnimationTest, AnAnimationWithoutIsoDataIsDrawnAtTheEntriesOffset
 {
     std::vector<std::string> notes;
     auto* animation = new TwoLayers<Karvo::KGfxAnimation>(notes);
+    animation->AddRef();
     DbxElementAnimation element;
     element.SetAnimation(animation);
     element.Draw(nullptr, 100, 50, nullptr);

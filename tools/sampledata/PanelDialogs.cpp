@@ -53,6 +53,8 @@ Karvo::KSysScriptValue& AddControl(Karvo::KSysScriptValue& dialog, const char* c
     control->SetTable();
     AddInt(*control, "ID", id);
     AddInt(*control, "Style", static_cast<int32_t>(visible ? Karvo::WS_VISIBLE : 0));
+    // Every control lets the panel, or the portrait below it, show where it draws nothing.
+    AddInt(*control, "ExStyle", static_cast<int32_t>(Karvo::WS_EX_TRANSPARENT));
     AddRect(*control, rect);
     return *control;
 }
