@@ -18,11 +18,18 @@ struct EnemyCase
 TEST(PanelMetersTest, TheEnemyMeterRunsFromEmptyToFullWithinItsPixels)
 {
     const EnemyCase cases[] = {
-        {0, 5, 0},  {5, 5, 34},  {2, 3, 22},
-        {1, 3, 11}, {4, 5, 27},  {7, 5, 34}, // more hits than the maximum stay at the full width
-        {-1, 5, 0},                          // and fewer than none at the empty one
-        {0, 0, 0},                           // a maximum of 0 counts as 1: no division by zero
-        {1, 0, 34}, {3, -2, 34},
+        {0, 5, 0},
+        {5, 5, 34},
+        {2, 3, 22},
+        {1, 3, 11},
+        {4, 5, 27},
+        // More hits than the maximum stay at the full width, fewer than none at the empty one.
+        {7, 5, 34},
+        {-1, 5, 0},
+        // A maximum below 1 counts as 1: no division by zero.
+        {0, 0, 0},
+        {1, 0, 34},
+        {3, -2, 34},
     };
     for (const EnemyCase& item : cases)
     {
@@ -53,12 +60,22 @@ struct BarCase
 TEST(LoadBarTest, TheBarAndItsSplatsFollowTheStep)
 {
     const BarCase cases[] = {
-        {0, 10, 0, 0},     {1, 10, 39, 1},  {2, 10, 78, 1},   {3, 10, 118, 2}, {5, 10, 197, 3},
-        {7, 10, 275, 4},   {9, 10, 354, 5}, {10, 10, 354, 5}, // a step at the total counts as the
-                                                              // one before it
-        {25, 10, 354, 5},                                     // and so does one beyond it
-        {99, 100, 390, 5}, // the bar never quite reaches its full width
-        {0, 1, 0, 0},      {-3, 10, 0, 0},  {0, 0, 0, 0}, // no total draws nothing
+        {0, 10, 0, 0},
+        {1, 10, 39, 1},
+        {2, 10, 78, 1},
+        {3, 10, 118, 2},
+        {5, 10, 197, 3},
+        {7, 10, 275, 4},
+        {9, 10, 354, 5},
+        // A step at the total counts as the one before it, and so does one beyond it.
+        {10, 10, 354, 5},
+        {25, 10, 354, 5},
+        // The bar never quite reaches its full width.
+        {99, 100, 390, 5},
+        {0, 1, 0, 0},
+        {-3, 10, 0, 0},
+        // No total draws nothing.
+        {0, 0, 0, 0},
         {4, -1, 0, 0},
     };
     for (const BarCase& item : cases)
