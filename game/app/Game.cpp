@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "characters/HardwareController.h"
+
 Game* Game::Get()
 {
     static Game* const s_game = new Game();
@@ -11,9 +13,14 @@ void Game::SetPaused(bool paused)
     m_paused = paused;
 }
 
-void Game::LoadKeyMap() {}
-
-void Game::SetLeftCursor() {}
+void Game::SetControlSystem(int32_t system)
+{
+    if (system != m_controlSystem)
+    {
+        m_controlSystem = system;
+        GetHardwareController()->Reset();
+    }
+}
 
 bool Game::OnInput(const Karvo::KInpEvent&)
 {

@@ -1,13 +1,25 @@
 #include "InGameLinks.h"
 
+#include "Game.h"
+
+#include "characters/HardwareController.h"
+#include "characters/Squad.h"
+
 #include "Gui/KGuiEdit.h"
 
 namespace InGameLinks
 {
 
-void SetCrosshairCursor() {}
+void SetCrosshairCursor()
+{
+    Game::Get()->SetCrosshairCursor();
+}
 
-void HandMouseToController(const Karvo::KInpEvent&) {}
+void HandMouseToController(Karvo::KGuiWindow* window, uint32_t message, Karvo::KGuiWParam wParam,
+                           Karvo::KGuiLParam lParam)
+{
+    GetHardwareController()->HandleMouseMessage(window, message, wParam, lParam);
+}
 
 void ToggleOverheadView() {}
 
@@ -30,7 +42,13 @@ bool GetMessageLine(int32_t, Karvo::KSysString& text)
     return false;
 }
 
-void SelectLocalCharacter(int32_t) {}
+void SelectLocalCharacter(int32_t id)
+{
+    if (Squad* squad = Game::Get()->m_localSquad)
+    {
+        squad->SelectCharacter(id);
+    }
+}
 
 void ScrollChatLines(Karvo::KGuiEdit* const (&lines)[3], uint32_t (&times)[3])
 {

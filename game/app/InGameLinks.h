@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Inp/KInpEvent.h"
+#include "Gui/KGuiMessages.h"
 #include "Sys/KSysString.h"
 
 #include <cstdint>
@@ -8,20 +8,22 @@
 namespace Karvo
 {
 class KGuiEdit;
-}
+class KGuiWindow;
+} // namespace Karvo
 
 // What the in-game windows ask of the game object, the local squad, the human controller and the
-// network session, in one place. Still minimal where the callee is not built yet: the crosshair
-// cursor, the mouse for the human controller, the overhead view, the portrait step, the panel
-// message lines, received chat lines and the squad's character selection do nothing or give
-// nothing.
+// network session, in one place. Still minimal where the callee is not built yet: the overhead
+// view and the portrait step do nothing, there are no panel message lines and no received chat
+// lines.
 namespace InGameLinks
 {
 
 // The pointer over the world.
 void SetCrosshairCursor();
-// A mouse message of the world window, in screen coordinates, for the human controller.
-void HandMouseToController(const Karvo::KInpEvent& event);
+// A mouse message of the world window, its position in screen coordinates, for the human
+// controller.
+void HandMouseToController(Karvo::KGuiWindow* window, uint32_t message, Karvo::KGuiWParam wParam,
+                           Karvo::KGuiLParam lParam);
 // Shows or hides the map of the whole level.
 void ToggleOverheadView();
 // The portrait step of the local team's characters; run by each portrait button's tick.
@@ -32,7 +34,7 @@ bool PopChatLine(Karvo::KSysString& text);
 bool MessageLinesChanged();
 // The panel message line of that index; false past the last one.
 bool GetMessageLine(int32_t index, Karvo::KSysString& text);
-// The local squad makes the character of the id its current one.
+// The local squad, when there is one, makes the character of the id its current one.
 void SelectLocalCharacter(int32_t id);
 
 // Moves the texts and values of three lines up by one and empties the last text; a missing line

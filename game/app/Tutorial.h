@@ -18,6 +18,9 @@ public:
 
     // A character read an action of that type from its queue.
     void OnCharacterEvent(int32_t characterId, int32_t actionType);
+    // The player selected a character, or switched to the next one.
+    void OnCharacterSelected(int32_t characterId);
+    void OnNextCharacter();
 
 private:
     Tutorial() = default;

@@ -25,11 +25,7 @@ Karvo::KGuiResult isoWorldControlWindow::WindowProc(uint32_t message, Karvo::KGu
         return KGuiWindow::WindowProc(message, wParam, lParam);
     }
     InGameLinks::SetCrosshairCursor();
-    Karvo::KInpEvent event{};
-    event.message = message;
-    event.wParam = static_cast<uint32_t>(wParam);
-    event.lParam = static_cast<uint32_t>(lParam);
-    InGameLinks::HandMouseToController(event);
+    InGameLinks::HandMouseToController(this, message, wParam, lParam);
     return 1;
 }
 

@@ -113,17 +113,21 @@ TEST_F(SampleFrontEnd, DialogDescriptionsParseAndNameOnlyFontsThatLoad)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->FindChild("Attributes"), nullptr);
 
-    // Every font any control of any dialog names is a glyph strip the factory turns into a font with a glyph
-    // for every character of the engine's set.
+    // Every font any control of any dialog names is a glyph strip the factory turns into a font
+    // with a glyph for every character of the engine's set.
     std::set<std::string> named;
-    for (int dialog = 0; dialog < script.GetRoot().GetChildCount(); ++dialog)
+    const Karvo::KSysScriptValue& root = script.GetRoot();
+    for (int dialog = 0; dialog < root.GetChildCount(); ++dialog)
     {
-        const Karvo::KSysScriptValue* entries = script.GetRoot().GetChild(dialog);
-        for (int i = 0; i < entries->GetChildCount(); ++i)
+        const Karvo::KSysScriptValue* entry = root.GetChild(dialog);
+        for (int i = 0; i < entry->GetChildCount(); ++i)
         {
-            if (const Karvo::KSysScriptValue* font = entries->GetChild(i)->FindChild("Font"))
+            for (const char* key : {"Font", "HighlightFont"})
             {
-                named.insert(font->GetString().GetText());
+                if (const Karvo::KSysScriptValue* font = entry->GetChild(i)->FindChild(key))
+                {
+                    named.insert(font->GetString().GetText());
+                }
             }
         }
     }

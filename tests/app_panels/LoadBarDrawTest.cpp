@@ -1,11 +1,8 @@
 // The loading bar in the running program on the test back ends: its backdrop, bar and splats
-// reach the screen at once, each step, and the window messages are pumped every eighth step; a
-// tree without its pictures loads with nothing drawn.
+// reach the screen at once, each step, and the window messages are pumped every eighth step, on
+// the sample tree; a tree without its pictures loads with nothing drawn.
 
 #include "../app_game/GameAppFixture.h"
-
-#include "PanelArt.h"
-#include "ResourceGroup.h"
 
 #include "app/LoadBar.h"
 
@@ -21,15 +18,12 @@ namespace pd = platform::display;
 class LoadBarDrawTest : public GameAppTest
 {
 protected:
-    void WriteLoadBarArt()
+    // The sample tree without the loading screen's pictures.
+    void RemoveLoadBarArt()
     {
-        std::filesystem::create_directories(folder.Path("Resource"));
-        for (const SampleData::ResourceGroup& group : SampleData::MakePanelArt())
+        for (const char* extension : {".res", ".a", ".o"})
         {
-            if (group.Name() == "loadbar")
-            {
-                ASSERT_TRUE(group.Write(folder.Path("Resource")));
-            }
+            std::filesystem::remove(folder.Path(std::string("Resource/loadbar") + extension));
         }
     }
 
@@ -95,6 +89,7 @@ bool RowHasInk(const pd::PresentedFrame& frame, uint32_t y, uint32_t left, uint3
 TEST_F(LoadBarDrawTest, WithoutItsPicturesTheLoadDrawsNothingAndStillPumps)
 {
     WriteTree();
+    RemoveLoadBarArt();
     RunLoad(9);
     EXPECT_TRUE(frames.empty());
     std::vector<int> expected(10, 0);
@@ -105,7 +100,6 @@ TEST_F(LoadBarDrawTest, WithoutItsPicturesTheLoadDrawsNothingAndStillPumps)
 TEST_F(LoadBarDrawTest, TheBarGrowsOnTheScreenStepByStep)
 {
     WriteTree();
-    WriteLoadBarArt();
     RunLoad(16);
     // Steps 0, 8 and 16 pump the messages first.
     std::vector<int> expected(17, 0);
@@ -141,7 +135,6 @@ TEST_F(LoadBarDrawTest, TheBarGrowsOnTheScreenStepByStep)
 TEST_F(LoadBarDrawTest, ANewLoadFreesTheSurfacesAFailedLoadLeft)
 {
     WriteTree();
-    WriteLoadBarArt();
     RunLoad(4, true);
     EXPECT_EQ(surfacesLeft, 0);
     EXPECT_EQ(frames.size(), 4u);

@@ -1,5 +1,5 @@
-// The world window's place and its handling of messages, the panels' buttons, and the game's
-// animation element drawing iso frames at their offsets.
+// The world window's place and its hand-off of the mouse to the human controller, the panels'
+// buttons, and the game's animation element drawing iso frames at their offsets.
 
 #include "PanelFixture.h"
 
@@ -10,6 +10,7 @@
 #include "app/RadarBtn.h"
 #include "app/WorldWindow.h"
 
+#include "characters/HardwareController.h"
 #include "world/IsoAnimation.h"
 
 #include "Gfx/KGfxImage.h"
@@ -50,6 +51,18 @@ TEST_F(WorldWindowTest, TheWorldWindowLiesBetweenThePanelsAndTakesEveryMouseMess
         EXPECT_EQ(Mouse(message, 336, 240), 1) << message;
     }
     EXPECT_EQ(window->WindowProc(0x209, 0, Karvo::KGuiMakePoint(100, 5)), 1);
+
+    // The human controller gets the position in screen coordinates, and the pointer becomes the
+    // crosshair.
+    Game::Get()->SetLeftCursor();
+    Mouse(Karvo::WM_MOUSEMOVE, 336, 240);
+    EXPECT_EQ(GetHardwareController()->GetCursorX(), 336);
+    EXPECT_EQ(GetHardwareController()->GetCursorY(), 240);
+    EXPECT_EQ(Game::Get()->GetCursorMode(), Game::CrosshairCursor);
+    Mouse(Karvo::WM_MOUSEMOVE, 100, 7);
+    EXPECT_EQ(GetHardwareController()->GetCursorX(), 100);
+    EXPECT_EQ(GetHardwareController()->GetCursorY(), 7);
+    GetHardwareController()->Reset();
     EXPECT_EQ(manager->HitTest(95, 240, 0), root);
 }
 

@@ -161,8 +161,8 @@ TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
         archives += entry.path().parent_path().filename() == SampleData::kResourceFolder;
     }
     // Three archives for each of the seven characters and their portraits, the two shared
-    // groups, the two level groups, the panels and the loading screen.
-    EXPECT_EQ(archives, 20u * 3u);
+    // groups, the two level groups, the pointers, the panels and the loading screen.
+    EXPECT_EQ(archives, 21u * 3u);
     EXPECT_EQ(m_tree.ReadFile(SampleData::kVersionFileName), SampleData::VersionLine());
 }
 

@@ -4,6 +4,9 @@
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
+#include "MenuArt.h"
+#include "MenuSounds.h"
+#include "MenuTexts.h"
 #include "PanelArt.h"
 #include "SharedArt.h"
 
@@ -75,14 +78,15 @@ bool WriteSampleTree(const std::string& root)
         return false;
     }
     if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()) ||
-        !WriteGroups(resources, MakePanelArt()))
+        !WriteGroups(resources, MakeInGameGuiArt()) || !WriteGroups(resources, MakePanelArt()))
     {
         return false;
     }
     const std::string levels = root + "/" + kLevelsFolder;
     std::filesystem::create_directories(levels, error);
     if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
-        !WriteFrontEndData(root))
+        !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
+        !WriteMenuTexts(root))
     {
         return false;
     }
