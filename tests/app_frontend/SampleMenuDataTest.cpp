@@ -138,7 +138,16 @@ TEST_F(MenuTest, EveryPictureAndPageADescriptionNamesIsThere)
             collect(child);
         }
     };
-    collect(descriptions.GetRoot());
+    // The in-game panels name art of the game's resource groups, which their own test loads.
+    const Karvo::KSysScriptValue& root = descriptions.GetRoot();
+    for (int i = 0; i < root.GetChildCount(); ++i)
+    {
+        const std::string name = root.GetChild(i)->GetName().GetText();
+        if (name != "LeftDlg" && name != "RightDlg")
+        {
+            collect(*root.GetChild(i));
+        }
+    }
     EXPECT_GE(images.size(), 10u);
     for (const std::string& image : images)
     {

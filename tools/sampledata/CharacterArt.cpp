@@ -280,6 +280,7 @@ public:
         base.name = m_look.name;
         base.typeNumber = m_look.id;
         base.animations = m_animations;
+        base.integerProperties = {{kMaxPaintHitsProperty, kMaxPaintHits}};
         m_group.AddBaseObject(std::string(m_look.group) + ".bobj", base);
         return std::move(m_group);
     }

@@ -13,6 +13,10 @@ namespace SampleData
 // characters use: 0 at rest, 1 to 64 walking (1 + 8 x direction + facing), 65 to 80 standing
 // (65 + 16-way facing), 145 to 152 walking while covered in paint, 153 to 155 idling, 157 to 164
 // ducking, 127 laughing, 128 sneezing, 129 seeing stars and 167 itching.
+// Every character takes this many paint hits before it is covered (base property 0).
+inline constexpr uint16_t kMaxPaintHitsProperty = 0;
+inline constexpr int32_t kMaxPaintHits = 5;
+
 std::vector<ResourceGroup> MakeCharacterArt();
 
 } // namespace SampleData

@@ -5,6 +5,7 @@
 #include "FontStrip.h"
 #include "MenuDialogs.h"
 #include "MovieFile.h"
+#include "PanelDialogs.h"
 #include "PixelFont.h"
 #include "Tones.h"
 
@@ -33,6 +34,7 @@ const FontFile kFonts[] = {
     {kTitleFont, "GUI/TitleFont.bmp", {4, kYellow, kInk}},
     {kMenuFont, "GUI/MenuFont.bmp", {2, kWhite, kInk}},
     {kHighlightFont, "GUI/HighlightFont.bmp", {2, kYellow, kInk}},
+    {kPanelFont, kPanelFontFile, {1, kWhite, kInk}},
 };
 
 // A title card of the game flow's movies: its text, the team whose colours it wears (0 both) and
@@ -194,11 +196,12 @@ bool WriteSounds(const std::string& folder)
     return true;
 }
 
-// The descriptions of the menus.
+// The descriptions of the menus and of the in-game panels.
 bool WriteDialogs(const std::string& path)
 {
     Karvo::KSysScript script;
     AddMenuDialogs(script.GetRoot());
+    AddPanelDialogs(script.GetRoot());
     return script.Save(path.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include "MenuArt.h"
 #include "MenuSounds.h"
 #include "MenuTexts.h"
+#include "PanelArt.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -77,7 +78,7 @@ bool WriteSampleTree(const std::string& root)
         return false;
     }
     if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()) ||
-        !WriteGroups(resources, MakeInGameGuiArt()))
+        !WriteGroups(resources, MakeInGameGuiArt()) || !WriteGroups(resources, MakePanelArt()))
     {
         return false;
     }
