@@ -8,6 +8,7 @@ DAUBRIX_PACKAGES=(
   libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth
+  libpng-dev
 )
 
 daubrix_install_missing() {

@@ -1,8 +1,16 @@
 #include "Game.h"
 
+#include "characters/HardwareController.h"
+
+bool OverheadViewShown = false;
+
 Game* Game::Get()
 {
-    static Game* const s_game = new Game();
+    static Game* const s_game = []
+    {
+        OverheadViewShown = false;
+        return new Game();
+    }();
     return s_game;
 }
 
@@ -11,9 +19,14 @@ void Game::SetPaused(bool paused)
     m_paused = paused;
 }
 
-void Game::LoadKeyMap() {}
-
-void Game::SetLeftCursor() {}
+void Game::SetControlSystem(int32_t system)
+{
+    if (system != m_controlSystem)
+    {
+        m_controlSystem = system;
+        GetHardwareController()->Reset();
+    }
+}
 
 bool Game::OnInput(const Karvo::KInpEvent&)
 {

@@ -3,12 +3,14 @@
 #include "Inp/KInpEvent.h"
 #include "Sys/KSysArray.h"
 #include "Sys/KSysList.h"
+#include "Sys/KSysPtrMap.h"
 #include "Sys/KSysString.h"
 
 #include <cstdint>
 
 namespace Karvo
 {
+class KGfxElementImage;
 struct KSysClassRecord;
 class KGfxSurface;
 class KGuiWindow;
@@ -19,10 +21,13 @@ class Squad;
 class SquadFactory;
 class World;
 
+// Program-wide: the overhead view is shown in place of the world.
+extern bool OverheadViewShown;
+
 // The game object: one for the whole run, made on first use and never deleted. It holds what a
 // level's play needs beyond the world: it starts a level with its world, teams, controllers and
-// game events, and ends it with its statistics. Still minimal: the frame update, the drawing,
-// the in-game input, the side panels and the cursors do nothing yet.
+// game events, and ends it with its statistics, and it holds the key map and the pointers. Still
+// minimal: the frame update, the drawing, the in-game input and the side panels do nothing yet.
 class Game
 {
 public:
@@ -101,15 +106,15 @@ public:
     void DestroySidePanels() {}
     // Panel news from the characters. Still minimal: there are no panels to tell.
     void SetPortraitDucking(bool, int32_t) {}
+    void ShowSelectedCharacter(Squad*, int32_t) {}
     void StartFlagBlink(int32_t) {}
     void StopFlagBlink(int32_t) {}
     void SetPaused(bool paused);
     // The team (1 or 2) of the local player's character; only meaningful while a level is loaded.
     int32_t GetLocalTeam();
-    // Reads the key map file into the key map.
-    void LoadKeyMap();
-    // The pointer of the menus.
-    void SetLeftCursor();
+    // Stores the control system (0 keyboard, 1 and 2 mouse); a change resets the human
+    // controller's key and button state.
+    void SetControlSystem(int32_t system);
     // The in-game key filter: true when the game took the record.
     bool OnInput(const Karvo::KInpEvent& event);
     // Sends the chat line being typed.
@@ -143,8 +148,52 @@ public:
     Karvo::KSysArrayOf<Statistics> m_statistics;
     int32_t m_localTeamAtEnd = 1;
 
+    // The key map: physical keys (keyboard key codes, kMouseLeft, kMouseRight) to action keys.
+    static constexpr int32_t kMouseLeft = 2560;
+    static constexpr int32_t kMouseRight = 2561;
+    static constexpr int32_t kFireAction = 2562;
+    static constexpr int32_t kSecondButtonAction = 2563;
+    static constexpr int32_t kUnbound = 2564;
+
+    // Reads the key map file; without one, the default bindings.
+    void LoadKeyMap();
+    // True, with the action, when the physical key is bound.
+    bool LookupKey(int32_t key, int32_t& action) const;
+    // The key becomes the action's only key: the first key that had the action loses it.
+    void BindKey(int32_t key, int32_t action);
+    // True, with the key, when some key is bound to the action; kUnbound and false otherwise.
+    bool GetKeyForAction(int32_t& key, int32_t action) const;
+    int32_t GetKeyMapCount() const { return m_keyMap.GetCount(); }
+
+    // The pointer by the screen area: the crosshair over the world, the left and right arrows
+    // over the side panels; the left one is also the pointer of every menu.
+    enum CursorMode : int32_t
+    {
+        CrosshairCursor = 0,
+        LeftCursor = 1,
+        RightCursor = 2,
+        NoCursor = 3,
+    };
+    void SetCrosshairCursor();
+    void SetLeftCursor();
+    void SetRightCursor();
+    int32_t GetCursorMode() const { return m_cursorMode; }
+
+    bool m_seeThrough = true;
+    bool m_layerOption = true;
+    bool m_animatedPortraits = true;
+    int32_t m_controlSystem = 0;
+
 private:
     Game() = default;
+
+    // The cursor's image, made on first use; null when it cannot be loaded.
+    Karvo::KGfxElementImage* CursorImage(int32_t mode);
+    void SetCursor(int32_t mode);
+
+    Karvo::KSysPtrMapOf<int32_t, int32_t> m_keyMap;
+    Karvo::KGfxElementImage* m_cursors[3] = {};
+    int32_t m_cursorMode = NoCursor;
 
     // The squad is appended to the squad list; null when it cannot be made.
     Squad* AddSquad(int32_t kind);

@@ -470,6 +470,11 @@ bool GameApp::Shutdown()
     // A movie closed in the middle goes while its display and sound still exist.
     m_flow.ReleaseMovie();
     Karvo::KGfxDX6Movie::SetSoundOutput(nullptr);
+    // The draw list outlives the display that made its surfaces.
+    if (DrawList* drawList = DrawList::GetGlobal())
+    {
+        drawList->ReleaseVideoSurfaces();
+    }
     DestroyHardwareController();
     UnbindSprindle();
     GameSoundManager::Destroy();

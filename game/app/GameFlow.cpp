@@ -19,6 +19,8 @@ bool LobbyStarted = false;
 namespace
 {
 
+GameFlow* s_flow = nullptr;
+
 constexpr const char* kIntroMovie = "\\DbxIntro.avi";
 constexpr int32_t kMenuCdTrack = 3;
 // Movies fill the whole back buffer.
@@ -60,11 +62,21 @@ void ResumeSound()
 GameFlow::GameFlow(GameFlowFrame& frame, CommandLineOptions& options)
     : m_frame(frame), m_options(options)
 {
+    s_flow = this;
 }
 
 GameFlow::~GameFlow()
 {
+    if (s_flow == this)
+    {
+        s_flow = nullptr;
+    }
     delete m_movie;
+}
+
+GameFlow* GameFlow::Get()
+{
+    return s_flow;
 }
 
 const char* GameFlow::WinnersDance(int32_t localTeam, int32_t matchResult, bool secondVillain)

@@ -77,6 +77,8 @@ public:
 
     GameFlow(GameFlowFrame& frame, CommandLineOptions& options);
     ~GameFlow();
+    // The flow made last that still exists (the program's), or null: the menus write its state.
+    static GameFlow* Get();
     GameFlow(const GameFlow&) = delete;
     GameFlow& operator=(const GameFlow&) = delete;
 

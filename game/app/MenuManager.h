@@ -9,28 +9,36 @@ namespace Karvo
 class KGuiWindow;
 }
 
-// Makes each menu the first time it is shown, shows one at a time and destroys them when a level
-// starts. Still minimal: no menu class exists yet, so no menu is ever made or shown.
+class DaubrixMenu;
+
+// Makes each menu the first time it is shown, as a child of the GUI root window built from its
+// description entry, shows one at a time and destroys them when a level starts.
 class MenuManager
 {
 public:
     static MenuManager* Get();
 
-    // The new menu, or none.
-    Karvo::KGuiWindow* CreateMenu(int32_t id);
+    // The new menu, hidden and disabled, or none.
+    DaubrixMenu* CreateMenu(int32_t id);
     // Hides the current menu and shows the menu of id, made when it does not exist; true.
     bool ShowMenu(int32_t id);
     // The existing menu of id, or none.
-    Karvo::KGuiWindow* FindMenu(int32_t id);
+    DaubrixMenu* FindMenu(int32_t id);
     void HideCurrent();
-    // Every menu is destroyed and made anew when next shown; true.
+    // Every menu goes after the next message dispatch and is made anew when next shown; true.
     bool DestroyAll();
+    // The options and key-binding menus go; true.
     bool DestroyOptionsMenus();
 
-    Karvo::KGuiWindow* GetCurrent() const { return m_current; }
+    DaubrixMenu* GetCurrent() const { return m_current; }
+
+    // The description entry of a menu id, or null for an id that names no menu.
+    static const char* GetDescriptionName(int32_t id);
 
 private:
     MenuManager() = default;
 
-    Karvo::KGuiWindow* m_current = nullptr;
+    void Destroy(int32_t id);
+
+    DaubrixMenu* m_current = nullptr;
 };

@@ -25,3 +25,7 @@ Tutorial* Tutorial::Get()
 }
 
 void Tutorial::OnCharacterEvent(int32_t, int32_t) {}
+
+void Tutorial::OnCharacterSelected(int32_t) {}
+
+void Tutorial::OnNextCharacter() {}

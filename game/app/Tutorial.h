@@ -18,6 +18,11 @@ public:
 
     // A character read an action of that type from its queue.
     void OnCharacterEvent(int32_t characterId, int32_t actionType);
+    // The player selected a character, or switched to the next one.
+    void OnCharacterSelected(int32_t characterId);
+    void OnNextCharacter();
+    // Once every world update while the match runs.
+    void Update() {}
 
 private:
     Tutorial() = default;

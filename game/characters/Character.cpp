@@ -515,6 +515,29 @@ void Character::Fire(int32_t, int32_t, bool)
     m_timeSinceLastShot = 0;
 }
 
+// The shower
+
+void Character::GoToShower(bool voluntary)
+{
+    StopIdle();
+    if (voluntary)
+    {
+        m_onWayToShower = true;
+    }
+    else
+    {
+        m_paintHits = m_maxPaintHits;
+        ++m_timesCovered;
+    }
+}
+
+void Character::FinishShower()
+{
+    m_paintHits = 0;
+    m_inShower = false;
+    m_onWayToShower = false;
+}
+
 // Ducking and idling
 
 void Character::Duck()

@@ -59,6 +59,8 @@ public:
 
     // True unless ducking.
     bool BlocksMovement() const { return !m_ducking; }
+    // The first box of frame 0 of the animation; all zeros without one.
+    BBoxKey GetOwnBox() const;
 
     // Controllers.
     // With no override installed the new one is stored; removing it first empties the own
@@ -114,6 +116,12 @@ public:
     void PlayDuckSound();
     // The character steps into its team's shower. Still minimal: nothing yet.
     void StartShowering() {}
+    // Sent to the shower: on its way there when it goes of its own accord, else covered. Still
+    // minimal: it only takes that state; it keeps its flag and powerups.
+    void GoToShower(bool voluntary);
+    // Back from the shower, washed and in play again. Still minimal: it only leaves that state,
+    // with no sound, no new place and no portrait news.
+    void FinishShower();
 
     // Marks the static objects that hide the character so that the next draw shows them
     // see-through.
@@ -233,8 +241,6 @@ private:
     // Plays one of the family's sounds; false when the family has none.
     bool PlayFamily(const uint16_t* nameKeys, const uint16_t* kindKeys, int32_t count,
                     bool positional);
-    // The first box of frame 0 of the animation; all zeros without one.
-    BBoxKey GetOwnBox() const;
 
     Controller* m_ownController = nullptr;
     Controller* m_overrideController = nullptr;

@@ -89,6 +89,9 @@ public:
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
     int32_t GetZ() const { return m_z; }
+    // Where the position is kept, for listeners that follow the object.
+    const int32_t* GetXAddress() const { return &m_x; }
+    const int32_t* GetYAddress() const { return &m_y; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetLength() const { return m_length; }
     int32_t GetHeight() const { return m_height; }

@@ -73,6 +73,9 @@ void World::ResetLevelFields()
     m_tutorial = false;
     m_drawFrame = 0;
     m_updateFrame = 0;
+    m_shakeActive = false;
+    m_shakeRemaining = 0;
+    m_shakeX = m_shakeY = 0;
     for (Character*& character : m_characters)
     {
         character = nullptr;
@@ -272,3 +275,7 @@ Powerup* World::SpawnPowerup(int32_t, int32_t, int32_t, int32_t, uint16_t)
 {
     return nullptr;
 }
+
+void World::SpawnStartPowerups() {}
+
+void World::RespawnPickups() {}

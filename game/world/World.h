@@ -13,8 +13,10 @@
 
 namespace Karvo
 {
+class KGfxSurface;
 class KSysFile;
 class KSysScriptTokenizer;
+class KSysStopwatch;
 } // namespace Karvo
 
 class BaseObject;
@@ -127,6 +129,8 @@ public:
     void AddMovingObject(MovingObject* object) { m_movingObjects.Add(object); }
     const Karvo::KSysArrayOf<MovingObject*>& GetMovingObjects() const { return m_movingObjects; }
     void AddTriggerObject(DaubrixObject* object) { m_triggerObjects.AddTail(object); }
+    void AddTurret(Turret* turret) { m_turrets.Add(turret); }
+    void AddFloorChanger(FloorChangingObject* object) { m_floorChangers.Add(object); }
     Karvo::KSysArrayOf<Powerup*>& GetPowerups() { return m_powerups; }
     Karvo::KSysArrayOf<PaintSoapPickup*>& GetPaintSoapPickups() { return m_paintSoapPickups; }
     Projectile* GetProjectileChain() const { return m_projectiles; }
@@ -135,7 +139,8 @@ public:
     Character* GetCharacter(int32_t id) const;
     void SetCharacter(int32_t id, Character* character);
     Character* GetCurrentCharacter() const { return m_currentCharacter; }
-    void SetCurrentCharacter(Character* character) { m_currentCharacter = character; }
+    // The character the view follows (null: none); the sound manager hears from its position.
+    void SetCurrentCharacter(Character* character);
 
     // Team 1's for 1, team 2's for any other value.
     TeamStatus& GetTeamStatus(int32_t team) { return team == 1 ? m_teams[0] : m_teams[1]; }
@@ -147,6 +152,46 @@ public:
     }
     Shower* GetTeamShower(int32_t team) const { return team == 1 ? m_showers[0] : m_showers[1]; }
 
+    // The frame.
+    // One world frame: the clock and the frame time, then, while the match runs, every object of
+    // the world's registers and every object in the grid cells around the camera, once each.
+    void Update();
+    // Draws the view around the current character into the locked back buffer: the floor and the
+    // objects in isometric order through the draw list. Nothing is drawn without a current
+    // character. False.
+    bool Draw(Karvo::KGfxSurface* surface);
+    // Fill the draw list: the floor tiles of the rectangle (edge ring, then the inner tiles), the
+    // flat objects, then every other object, row by row in isometric order.
+    void CollectFloorCells(const Karvo::KGfxRect& rect);
+    void CollectFlatObjects(const Karvo::KGfxRect& rect);
+    void CollectObjects(const Karvo::KGfxRect& rect);
+    // The floor and object rectangles of a draw around the current character, before any shake;
+    // false without a current character.
+    bool GetViewRects(Karvo::KGfxRect& floor, Karvo::KGfxRect& objects) const;
+    // The earthquake: 5000 ms of shaking view.
+    void StartShake();
+    // One shake step of the frame on both rectangles; the shake ends when its time is used up.
+    void ApplyShakeStep(Karvo::KGfxRect& objects, Karvo::KGfxRect& floor);
+    bool IsShaking() const { return m_shakeActive; }
+    int32_t GetShakeRemaining() const { return m_shakeRemaining; }
+    int32_t GetShakeOffsetX() const { return m_shakeX; }
+    int32_t GetShakeOffsetY() const { return m_shakeY; }
+    void SetShakeOffsets(int32_t x, int32_t y)
+    {
+        m_shakeX = x;
+        m_shakeY = y;
+    }
+    uint16_t GetDrawFrame() const { return m_drawFrame; }
+    uint16_t GetUpdateFrame() const { return m_updateFrame; }
+    uint32_t GetLastUpdateTime() const { return m_lastUpdateTime; }
+
+    // The stopwatch the frames are timed by: the application's unless one is set (null puts it
+    // back); without an application, one of the process.
+    static void SetStopwatch(Karvo::KSysStopwatch* stopwatch);
+    static uint32_t StopwatchTime();
+    // The update and draw times are logged every 150 frames while this is on (off at start).
+    static void SetTimingLog(bool on);
+
     // World rules.
     // Every object of the trigger list whose trigger id is the group is triggered, in list order.
     void TriggerGroup(int32_t group);
@@ -157,6 +202,10 @@ public:
     void ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id);
     // Still minimal: there are no powerups yet, so none is made (null).
     Powerup* SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id);
+    // The powerups that lie at the start of a level, and the pickups that come back. Still
+    // minimal: none are spawned.
+    void SpawnStartPowerups();
+    void RespawnPickups();
     const Karvo::KSysArrayOf<PaintSoapSpawnPoint>& GetPaintSoapSpawns() const
     {
         return m_paintSoapSpawns;
@@ -194,6 +243,17 @@ private:
     void LoadSharedArt();
     void ReportProgress(int32_t step, int32_t total) const;
 
+    // The frame.
+    void UpdateRegisteredObjects();
+    void UpdateObjectsNearCamera();
+    void LogTimings(uint32_t updateStart);
+    // One object collection over the rectangle; flatOnly takes only flat objects.
+    void CollectRows(const Karvo::KGfxRect& rect, bool flatOnly);
+    void CollectRow(int32_t row, int32_t firstColumn, int32_t lastColumn,
+                    const Karvo::KGfxRect& rect, bool flatOnly, bool overlapOnly);
+    void SortCollection();
+    void AddFloorTile(int32_t x, int32_t y, bool edge);
+
     // One record of "/Objects.dat"; false when the module must stop there.
     bool ReadObjectRecord(Karvo::KSysFile* file, int32_t record);
     bool ReadFloor(Karvo::KSysFile* file, BaseObject* base, const char* name);
@@ -218,6 +278,11 @@ private:
     BlockingMap m_blockingMap;
     uint16_t m_drawFrame = 0;
     uint16_t m_updateFrame = 0;
+    bool m_shakeActive = false;
+    int32_t m_shakeRemaining = 0; // ms
+    int32_t m_shakeX = 0;
+    int32_t m_shakeY = 0;
+    uint16_t m_droppedTilesFrame = 0xFFFF; // the draw frame that last logged dropped tiles
     Karvo::KSysArrayOf<DaubrixObject*> m_collection;
     Character* m_characters[kCharacterCount] = {};
     TeamStatus m_teams[2] = {TeamStatus(1), TeamStatus(2)};

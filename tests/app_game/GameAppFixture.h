@@ -11,8 +11,11 @@
 #include "app/GameSoundManager.h"
 #include "app/RegistrySettings.h"
 
+#include "SampleTree.h"
+
 #include "Sys/KSysConsole.h"
 #include "Sys/KSysConsoleMemory.h"
+#include "Sys/KSysMemoryPools.h"
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/TestAudioBackend.h"
@@ -113,12 +116,15 @@ protected:
         game->m_secondVillain = false;
     }
 
-    // The files the program reads so far: its marker, the dialog descriptions and the farewell
-    // sounds (a second of a loud square wave each).
+    // The sample tree, with the farewell sounds replaced by a second of a loud square wave each
+    // and a profile file of the default settings, at the loudest master volume, without players.
     void WriteTree()
     {
-        folder.WriteFile("mouse.bmp", "BM");
-        folder.WriteFile("GUI/Dlg.ini", "mainmenu = { Attributes = { ID = 1 } }\n");
+        std::filesystem::copy(SampleTree().Path(), folder.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        folder.WriteFile("PlayerProfile.txt",
+                         "1\n1\n1\n50\n127\n2560\n2561\n57\n200\n208\n203\n205\n50\n20\n");
         std::vector<int16_t> samples(22050);
         for (size_t i = 0; i < samples.size(); ++i)
         {
@@ -129,6 +135,19 @@ protected:
         {
             folder.WriteFile(std::string("Sounds/") + name, wav::PcmWav(16, 1, 22050, samples));
         }
+    }
+
+    // Made once for the test program.
+    static const TempFolder& SampleTree()
+    {
+        static const TempFolder* const s_tree = []
+        {
+            Karvo::InitMemoryPools();
+            static TempFolder tree;
+            EXPECT_TRUE(SampleData::WriteSampleTree(tree.Path()));
+            return &tree;
+        }();
+        return *s_tree;
     }
 
     // Runs the application to its end; the exit code, or -1 when the run came back.

@@ -144,7 +144,14 @@ TEST_P(ProgramSmoke, PlaysTheIntroReachesTheMenusAndClosesOnASignal)
     const std::string log = s_tree->ReadFile("Daubrix.log");
     EXPECT_NE(log.find("Time for hardware: "), std::string::npos) << log;
     EXPECT_NE(log.find("APP: Exiting...\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
+    // A fresh tree has no profile file until the first run ends; nothing else may be missing.
+    const std::string firstRun = "Could not open  PlayerProfile.txt";
+    std::string problems = log;
+    if (const size_t at = problems.find(firstRun); at != std::string::npos)
+    {
+        problems.erase(at, firstRun.size());
+    }
+    EXPECT_EQ(problems.find("Could not"), std::string::npos) << log;
     EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
     EXPECT_NE(s_tree->ReadFile("Daubrix.ini").find("WindowPos"), std::string::npos);
 }

@@ -113,14 +113,22 @@ TEST_F(SampleFrontEnd, DialogDescriptionsParseAndNameOnlyFontsThatLoad)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->FindChild("Attributes"), nullptr);
 
-    // Every font any control names is a glyph strip the factory turns into a font with a glyph
-    // for every character of the engine's set.
+    // Every font any control of any dialog names is a glyph strip the factory turns into a font
+    // with a glyph for every character of the engine's set.
     std::set<std::string> named;
-    for (int i = 0; i < menu->GetChildCount(); ++i)
+    const Karvo::KSysScriptValue& root = script.GetRoot();
+    for (int dialog = 0; dialog < root.GetChildCount(); ++dialog)
     {
-        if (const Karvo::KSysScriptValue* font = menu->GetChild(i)->FindChild("Font"))
+        const Karvo::KSysScriptValue* entry = root.GetChild(dialog);
+        for (int i = 0; i < entry->GetChildCount(); ++i)
         {
-            named.insert(font->GetString().GetText());
+            for (const char* key : {"Font", "HighlightFont"})
+            {
+                if (const Karvo::KSysScriptValue* font = entry->GetChild(i)->FindChild(key))
+                {
+                    named.insert(font->GetString().GetText());
+                }
+            }
         }
     }
     const auto fonts = SampleData::DialogFontNames();

@@ -115,6 +115,33 @@ TEST_F(MouseThread, StartFailsWithoutItsStopEventOrThread)
     EXPECT_TRUE(mouse->StopThread(10000));
 }
 
+std::atomic<int> g_reads{0};
+in::TestInputBackend* g_input = nullptr;
+
+// Reads the mouse; at the first read more input arrives just after the read.
+void ReadThenMoreArrives(void* argument)
+{
+    static_cast<KInpDevice*>(argument)->ReadBuffered();
+    if (g_reads++ == 0)
+        g_input->Push(in::DeviceKind::Mouse, kLeft, 0, platform::system::Backend().Milliseconds());
+}
+
+// Input that arrives while the thread reads wakes it again: its notification is not lost.
+TEST_F(MouseThread, InputArrivingDuringAReadIsReadToo)
+{
+    g_reads = 0;
+    g_input = &input;
+    ASSERT_TRUE(mouse->StartThread(&ReadThenMoreArrives));
+    PushMouse(kLeft, 0x80);
+    EXPECT_TRUE(Eventually([] { return g_reads.load() >= 2; }));
+    EXPECT_TRUE(mouse->StopThread(10000));
+    KInpEvent event{};
+    ASSERT_TRUE(mouse->DispatchEvent(&event));
+    EXPECT_EQ(event.message, 0x201u);
+    ASSERT_TRUE(mouse->DispatchEvent(&event));
+    EXPECT_EQ(event.message, 0x202u);
+}
+
 std::atomic<bool> g_entered{false};
 std::promise<void>* g_release = nullptr;
 

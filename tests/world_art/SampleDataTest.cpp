@@ -160,9 +160,9 @@ TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
         EXPECT_EQ(m_tree.ReadFile(relative), again.ReadFile(relative)) << relative;
         archives += entry.path().parent_path().filename() == SampleData::kResourceFolder;
     }
-    // Three archives for each of the seven characters, the two shared groups and the two level
-    // groups.
-    EXPECT_EQ(archives, 11u * 3u);
+    // Three archives for each of the seven characters, the two shared groups, the two level
+    // groups and the pointers.
+    EXPECT_EQ(archives, 12u * 3u);
     EXPECT_EQ(m_tree.ReadFile(SampleData::kVersionFileName), SampleData::VersionLine());
 }
 

@@ -3,15 +3,13 @@
 #include "ArtStyle.h"
 #include "BmpPicture.h"
 #include "FontStrip.h"
+#include "MenuDialogs.h"
 #include "MovieFile.h"
 #include "PixelFont.h"
 #include "Tones.h"
 
 #include "Sys/KSysScript.h"
-#include "Sys/KSysScriptValue.h"
 
-#include "Gfx/KGfxTextBlock.h"
-#include "Gui/KGuiMessages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,8 +30,9 @@ struct FontFile
 };
 
 const FontFile kFonts[] = {
-    {"GUI\\TitleFont.bmp", "GUI/TitleFont.bmp", {4, kYellow, kInk}},
-    {"GUI\\MenuFont.bmp", "GUI/MenuFont.bmp", {2, kWhite, kInk}},
+    {kTitleFont, "GUI/TitleFont.bmp", {4, kYellow, kInk}},
+    {kMenuFont, "GUI/MenuFont.bmp", {2, kWhite, kInk}},
+    {kHighlightFont, "GUI/HighlightFont.bmp", {2, kYellow, kInk}},
 };
 
 // A title card of the game flow's movies: its text, the team whose colours it wears (0 both) and
@@ -105,25 +104,6 @@ bool MakeFolder(const std::string& folder)
         return false;
     }
     return true;
-}
-
-// Written to a temporary file first, so that an interrupted run leaves no cut-off file.
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-        {
-            std::fprintf(stderr, "sampledata: cannot write %s\n", path.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
 }
 
 // The arrow of the pointer, its tip at the top-left pixel.
@@ -214,75 +194,11 @@ bool WriteSounds(const std::string& folder)
     return true;
 }
 
-// One entry of a table: the name and a new value.
-Karvo::KSysScriptValue* Add(Karvo::KSysScriptValue& table, const char* name)
-{
-    Karvo::KSysScriptValue* child = table.AddChild();
-    child->SetName(name);
-    return child;
-}
-
-void AddInt(Karvo::KSysScriptValue& table, const char* name, int32_t value)
-{
-    Add(table, name)->SetInt(value);
-}
-
-void AddString(Karvo::KSysScriptValue& table, const char* name, const char* text)
-{
-    Add(table, name)->SetString(text);
-}
-
-void AddList(Karvo::KSysScriptValue& table, const char* name, std::initializer_list<int32_t> items)
-{
-    Karvo::KSysScriptValue* list = Add(table, name);
-    list->SetTable();
-    for (const int32_t item : items)
-    {
-        list->AddChild()->SetInt(item);
-    }
-}
-
-// A solid rectangle in all four states: {4, {"SolidRectangle", {FillColor = {r, g, b}}}}.
-void AddSolidBackground(Karvo::KSysScriptValue& attributes, Colour colour)
-{
-    Karvo::KSysScriptValue* slots = Add(attributes, "BackgroundElement");
-    slots->SetTable();
-    Karvo::KSysScriptValue* entry = slots->AddChild();
-    entry->SetTable();
-    entry->AddChild()->SetInt(4);
-    Karvo::KSysScriptValue* element = entry->AddChild();
-    element->SetTable();
-    element->AddChild()->SetString("SolidRectangle");
-    Karvo::KSysScriptValue* keys = element->AddChild();
-    keys->SetTable();
-    AddList(*keys, "FillColor", {colour.red, colour.green, colour.blue});
-}
-
-void AddStatic(Karvo::KSysScriptValue& dialog, int32_t id, std::initializer_list<int32_t> rect,
-               const char* font, const char* text)
-{
-    Karvo::KSysScriptValue* control = Add(dialog, "Static");
-    control->SetTable();
-    AddInt(*control, "ID", id);
-    AddInt(*control, "Style", static_cast<int32_t>(Karvo::WS_VISIBLE));
-    AddList(*control, "Rect", rect);
-    AddString(*control, "Font", font);
-    AddString(*control, "Text", text);
-    AddInt(*control, "AlignmentX", Karvo::KGfxTextBlock::AlignCentre);
-}
-
-// The title screen behind the main menu.
+// The descriptions of the menus.
 bool WriteDialogs(const std::string& path)
 {
     Karvo::KSysScript script;
-    Karvo::KSysScriptValue* menu = Add(script.GetRoot(), "mainmenu");
-    menu->SetTable();
-    Karvo::KSysScriptValue* attributes = Add(*menu, "Attributes");
-    attributes->SetTable();
-    AddList(*attributes, "Rect", {0, 0, 640, 480});
-    AddSolidBackground(*attributes, kTeam1.Shaded(50));
-    AddStatic(*menu, 1, {0, 60, 640, 140}, kFonts[0].name, "DAUBRIX");
-    AddStatic(*menu, 2, {0, 160, 640, 190}, kFonts[1].name, "Capture the flag with paint");
+    AddMenuDialogs(script.GetRoot());
     return script.Save(path.c_str());
 }
 
@@ -300,6 +216,24 @@ bool WriteFonts(const std::string& root)
 }
 
 } // namespace
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "sampledata: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
 
 std::vector<std::string> MovieNames()
 {

@@ -4,6 +4,9 @@
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
+#include "MenuArt.h"
+#include "MenuSounds.h"
+#include "MenuTexts.h"
 #include "SharedArt.h"
 
 #include "Sys/KSysException.h"
@@ -73,14 +76,16 @@ bool WriteSampleTree(const std::string& root)
                      error.message().c_str());
         return false;
     }
-    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()))
+    if (!WriteGroups(resources, MakeSharedArt()) || !WriteGroups(resources, MakeCharacterArt()) ||
+        !WriteGroups(resources, MakeInGameGuiArt()))
     {
         return false;
     }
     const std::string levels = root + "/" + kLevelsFolder;
     std::filesystem::create_directories(levels, error);
     if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
-        !WriteFrontEndData(root))
+        !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
+        !WriteMenuTexts(root))
     {
         return false;
     }

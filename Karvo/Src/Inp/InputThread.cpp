@@ -38,8 +38,9 @@ void RunInputThread(platform::system::Event* stop, platform::system::Event* noti
         }
         if (woken == 1)
         {
-            callback(argument);
+            // Reset before the read: input that arrives during the read sets the event again.
             notification->Reset();
+            callback(argument);
         }
     }
 }

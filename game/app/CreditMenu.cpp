@@ -1,0 +1,3 @@
+#include "CreditMenu.h"
+
+KSYS_DEFINE_CLASS(CreditMenu, DaubrixMenu)

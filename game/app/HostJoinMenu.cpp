@@ -1,0 +1,3 @@
+#include "HostJoinMenu.h"
+
+KSYS_DEFINE_CLASS(HostJoinMenu, DaubrixMenu)

@@ -1,0 +1,3 @@
+#include "HostMenu.h"
+
+KSYS_DEFINE_CLASS(HostMenu, LevelSelectionMenu)

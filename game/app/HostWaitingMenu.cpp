@@ -1,0 +1,3 @@
+#include "HostWaitingMenu.h"
+
+KSYS_DEFINE_CLASS(HostWaitingMenu, LobbyMenu)

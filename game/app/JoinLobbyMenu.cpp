@@ -1,0 +1,3 @@
+#include "JoinLobbyMenu.h"
+
+KSYS_DEFINE_CLASS(JoinLobbyMenu, LobbyMenu)

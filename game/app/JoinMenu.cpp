@@ -1,0 +1,3 @@
+#include "JoinMenu.h"
+
+KSYS_DEFINE_CLASS(JoinMenu, DaubrixMenu)

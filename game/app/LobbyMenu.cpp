@@ -1,0 +1,3 @@
+#include "LobbyMenu.h"
+
+KSYS_DEFINE_CLASS(LobbyMenu, DaubrixMenu)

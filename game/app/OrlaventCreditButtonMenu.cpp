@@ -1,0 +1,3 @@
+#include "OrlaventCreditButtonMenu.h"
+
+KSYS_DEFINE_CLASS(OrlaventCreditButtonMenu, DaubrixMenu)

@@ -1,0 +1,3 @@
+#include "RuleMenu.h"
+
+KSYS_DEFINE_CLASS(RuleMenu, DaubrixMenu)

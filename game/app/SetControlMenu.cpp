@@ -1,0 +1,3 @@
+#include "SetControlMenu.h"
+
+KSYS_DEFINE_CLASS(SetControlMenu, DaubrixMenu)

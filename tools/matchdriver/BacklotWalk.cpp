@@ -1,0 +1,30 @@
+#include "BacklotWalk.h"
+
+#include "SampleTree.h"
+
+#include "characters/Action.h"
+
+namespace MatchDriver
+{
+
+MatchOptions BacklotWalk()
+{
+    MatchOptions options;
+    options.scripts = {{
+        {{60, Action::StepNorthEast}, {60, Action::StepEast}},
+        {{40, Action::StepEast}, {30, Action::StepSouthEast}, {50, Action::StepEast}},
+        {{30, Action::StepSouth}, {40, Action::StepSouthWest}, {40, Action::StepWest}},
+        {{80, Action::StepWest}},
+        {{80, Action::StepNorth}},
+        {{60, Action::MoveTowardNorth + 3, -2, 0}},
+    }};
+    return options;
+}
+
+std::string GoldenFileName(int32_t frame)
+{
+    return "Backlot_A.frame" + std::to_string(frame) + ".sample" +
+           std::to_string(SampleData::kSampleDataVersion) + ".bmp";
+}
+
+} // namespace MatchDriver
