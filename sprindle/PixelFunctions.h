@@ -12,14 +12,14 @@ struct Copy
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = false;
-    template <class W> static W Apply(W s, W) { return s; }
+    template <class W> static SPRINDLE_INLINE W Apply(W s, W) { return s; }
 };
 
 struct Black
 {
     static constexpr bool kReadsSource = false;
     static constexpr bool kReadsDest = false;
-    template <class W> static W Apply(W, W) { return W{}; }
+    template <class W> static SPRINDLE_INLINE W Apply(W, W) { return W{}; }
 };
 
 // Operations 2, 3 and 4: a quarter, a half and three quarters of the source over the destination.
@@ -27,7 +27,7 @@ template <class Layout, int Op> struct Blend
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = true;
-    template <class W> static W Apply(W s, W d)
+    template <class W> static SPRINDLE_INLINE W Apply(W s, W d)
     {
         if constexpr (Op == 2)
             return Div<Layout, 1>(d) + Div<Layout, 2>(d) + Div<Layout, 2>(s);
@@ -44,7 +44,7 @@ template <class Layout, int K> struct Shade
 {
     static constexpr bool kReadsSource = true;
     static constexpr bool kReadsDest = false;
-    template <class W> static W Apply(W s, W)
+    template <class W> static SPRINDLE_INLINE W Apply(W s, W)
     {
         if constexpr (K == 1)
             return s - Div<Layout, 4>(s);
@@ -84,7 +84,7 @@ template <class Layout, int Op> struct Darken
 {
     static constexpr bool kReadsSource = false;
     static constexpr bool kReadsDest = true;
-    template <class W> static W Apply(W, W d)
+    template <class W> static SPRINDLE_INLINE W Apply(W, W d)
     {
         if constexpr (Op == 20)
             return Div<Layout, 1>(d) + Div<Layout, 2>(d);

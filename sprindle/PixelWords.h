@@ -1,6 +1,7 @@
-// Words of 1, 2, 4 and (with SSE2) 8 pixels, the units a run is drawn in: how each is loaded and
-// stored at any 2-byte or byte address, how its pixels are put in reverse order, and the masked
-// shift that divides every field of every pixel in it. The first pixel is in the lowest lane.
+// Words of 1, 2, 4, (with SSE2) 8 and (with AVX2) 16 pixels, the units a run is drawn in: how each
+// is loaded and stored at any 2-byte or byte address, how its pixels are put in reverse order, and
+// the masked shift that divides every field of every pixel in it. The first pixel is in the lowest
+// lane.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,15 @@
 #if defined(__SSE2__) && !defined(SPRINDLE_PORTABLE)
 #define SPRINDLE_SSE2 1
 #include <emmintrin.h>
+#endif
+
+// x86-64 processors with AVX2 draw long runs in words of 16 pixels, in functions built for AVX2
+// that the library calls only once it has found the processor able to run them (Cpu.h).
+// SPRINDLE_SSE2_ONLY builds the library without them, for testing the SSE2 path on any processor.
+#if defined(SPRINDLE_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&  \
+    !defined(SPRINDLE_SSE2_ONLY)
+#define SPRINDLE_AVX2 1
+#define SPRINDLE_AVX2_TARGET __attribute__((target("avx2")))
 #endif
 
 // The pieces of a run's drawing are small and meant to melt into the loop that calls them.
@@ -129,11 +139,61 @@ template <> struct Word<8>
     }
 };
 
+// The widest word of code built for SSE2 only.
 constexpr int kWidestWord = 8;
 
 #else
 
 constexpr int kWidestWord = 4;
+
+#endif
+
+#if defined(SPRINDLE_AVX2)
+
+// Sixteen pixels in 16-bit lanes. The lanes are the compiler's own vector type, not AVX2
+// intrinsics, so that the pixel functions and the run geometries need no target of their own: a
+// word of 16 pixels is only ever drawn inside a function built for AVX2, which they melt into.
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+struct Pixels16
+{
+    Lanes16 v;
+};
+
+SPRINDLE_INLINE Pixels16 operator+(Pixels16 a, Pixels16 b)
+{
+    return {a.v + b.v};
+}
+
+SPRINDLE_INLINE Pixels16 operator-(Pixels16 a, Pixels16 b)
+{
+    return {a.v - b.v};
+}
+
+template <class Layout, int K> SPRINDLE_INLINE Pixels16 Div(Pixels16 x)
+{
+    return {(x.v >> K) & Layout::kMask[K]};
+}
+
+template <> struct Word<16>
+{
+    using Type = Pixels16;
+    static SPRINDLE_INLINE Type Load(const uint8_t* at)
+    {
+        Type w;
+        std::memcpy(&w.v, at, sizeof w.v);
+        return w;
+    }
+    static SPRINDLE_INLINE void Store(uint8_t* at, Type w) { std::memcpy(at, &w.v, sizeof w.v); }
+    static SPRINDLE_INLINE Type Reverse(Type w)
+    {
+        return {__builtin_shufflevector(w.v, w.v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                                        0)};
+    }
+};
+
+// The widest word of code built for AVX2.
+constexpr int kWidestAvx2Word = 16;
 
 #endif
 

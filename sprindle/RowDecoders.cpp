@@ -13,29 +13,66 @@ using namespace Sprindle;
 namespace
 {
 
-// Calls body with the inlined drawer of entry First + found, if found is one of I.
-template <int First, class Body, std::size_t... I>
+#if defined(SPRINDLE_AVX2)
+
+// Calls body with run inside a function built for AVX2: everything body calls melts into it.
+template <class Body, class Run>
+SPRINDLE_AVX2_TARGET __attribute__((flatten)) void CallBuiltForAvx2(const Body& body,
+                                                                    const Run& run)
+{
+    body(run);
+}
+
+#endif
+
+// Calls body with the inlined drawer of entry First + found, in words of up to Wide pixels, if
+// found is one of I.
+template <int First, int Wide, class Body, std::size_t... I>
 bool DrawInlined(int found, const Body& body, std::index_sequence<I...>)
 {
+    auto draw = [&body](const auto& run)
+    {
+#if defined(SPRINDLE_AVX2)
+        if constexpr (Wide > kWidestWord)
+        {
+            CallBuiltForAvx2(body, run);
+            return;
+        }
+#endif
+        body(run);
+    };
     return ((found == static_cast<int>(I) &&
-             (body(InlinedRun<typename Entry<First + static_cast<int>(I)>::Function,
-                              Entry<First + static_cast<int>(I)>::kMirrored>{}),
+             (draw(InlinedRun<typename Entry<First + static_cast<int>(I)>::Function,
+                              Entry<First + static_cast<int>(I)>::kMirrored, Wide>{}),
               true)) ||
             ...);
 }
 
 // Calls body with the drawer of runOp's literal runs: inlined for an entry of the two full-size
-// groups of the geometry, through the pointer for anything else.
+// groups of the geometry, with AVX2 where the processor has it, and through the pointer for
+// anything else.
 template <bool Mirror, class Body> void WithRun(RunOp runOp, const Body& body)
 {
     constexpr int kGroup = Mirror ? SPRINDLE_GROUP_MIRRORED_555 : SPRINDLE_GROUP_NORMAL_555;
     constexpr int kFirst = kGroup * static_cast<int>(SPRINDLE_OPS_PER_GROUP);
     constexpr int kEntries = 2 * SPRINDLE_OPS_PER_GROUP;
+    constexpr auto kIndices = std::make_index_sequence<kEntries>();
     int found = -1;
     for (int i = 0; i < kEntries && found < 0; ++i)
         found = BlitterTable[static_cast<std::size_t>(kFirst + i)] == runOp ? i : -1;
-    if (!DrawInlined<kFirst>(found, body, std::make_index_sequence<kEntries>()))
+    if (found < 0)
+    {
         body(CalledRun{runOp});
+        return;
+    }
+#if defined(SPRINDLE_AVX2)
+    if (Avx2Usable())
+    {
+        DrawInlined<kFirst, kWidestAvx2Word>(found, body, kIndices);
+        return;
+    }
+#endif
+    DrawInlined<kFirst, kWidestWord>(found, body, kIndices);
 }
 
 // The unclipped full-size decoders: all rows but the last as one stream, then the last row, read

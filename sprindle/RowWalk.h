@@ -80,13 +80,15 @@ struct CalledRun
     }
 };
 
-// Draws a literal run with the full-size operation of pixel function F inlined.
-template <class F, bool Mirror> struct InlinedRun
+// Draws a literal run with the full-size operation of pixel function F inlined, in words of up to
+// Wide pixels (more than the build's own widest only inside a function built for AVX2).
+template <class F, bool Mirror, int Wide> struct InlinedRun
 {
+    static constexpr int kWide = Wide;
     SPRINDLE_INLINE uint8_t* operator()(const uint8_t* src, uint8_t* dst, uint32_t pixels,
                                         int32_t*) const
     {
-        return DrawFullRun<F, Mirror>(src, dst, pixels);
+        return DrawFullRun<F, Mirror, Wide>(src, dst, pixels);
     }
 };
 

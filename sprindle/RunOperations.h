@@ -1,11 +1,13 @@
 // The four run geometries. The full-size ones (normal and mirrored) draw a run in the widest words
-// that fit it (eight pixels with SSE2, four without). The half-size ones draw one pixel of every
-// pair: an odd first pixel alone, then the pairs through one straight sequence of 63 pair steps
-// entered by a jump table at the step that leaves exactly the pairs to do; each step addresses its
-// pair at a constant distance from the run's end, so the steps need no pointer updates.
+// that fit it (eight pixels with SSE2, sixteen with AVX2 where the processor has it, four without
+// SSE2). The half-size ones draw one pixel of every pair: an odd first pixel alone, then the pairs
+// through one straight sequence of 63 pair steps entered by a jump table at the step that leaves
+// exactly the pairs to do; each step addresses its pair at a constant distance from the run's end,
+// so the steps need no pointer updates.
 #pragma once
 
 #include "Contract.h"
+#include "Cpu.h"
 #include "PixelFunctions.h"
 #include "Sprindle.h"
 
@@ -21,9 +23,9 @@ inline void ExpectRun([[maybe_unused]] const uint8_t* dst, [[maybe_unused]] int3
     SPRINDLE_EXPECT((reinterpret_cast<uintptr_t>(dst) & 1) == 0);
 }
 
-// The full-size geometries draw a whole run in words of several pixels. Run pixel i comes from
-// s + 2i; its destination pixel is `left` + i, or mirrored `left` + n - 1 - i (`left` being the
-// leftmost destination pixel of the run). A word of Pixels pixels from run pixel i is loaded,
+// The full-size geometries draw a whole run in words of several pixels. Destination pixel
+// `left` + j (`left` being the leftmost destination pixel of the run) takes run pixel j, or
+// mirrored n - 1 - j, which comes from s + 2 times its index. A word of Pixels pixels is loaded,
 // reversed when mirrored, and drawn at its place; only the words a pixel function uses are read.
 template <class F, bool Mirror> struct FullRun
 {
@@ -31,29 +33,61 @@ template <class F, bool Mirror> struct FullRun
     uint8_t* left;
     size_t n;
 
-    template <int Pixels> SPRINDLE_INLINE void Draw(size_t i) const
+    // The word whose leftmost destination byte is `left` + at.
+    template <int Pixels> SPRINDLE_INLINE void DrawAt(size_t at) const
     {
         using W = Word<Pixels>;
         typename W::Type source{};
         typename W::Type dest{};
-        uint8_t* at = left + 2 * (Mirror ? n - i - Pixels : i);
+        const uint8_t* from = s + (Mirror ? 2 * n - 2 * Pixels - at : at);
         if constexpr (F::kReadsSource)
-            source = Mirror ? W::Reverse(W::Load(s + 2 * i)) : W::Load(s + 2 * i);
+            source = Mirror ? W::Reverse(W::Load(from)) : W::Load(from);
         if constexpr (F::kReadsDest)
-            dest = W::Load(at);
-        W::Store(at, F::Apply(source, dest));
+            dest = W::Load(left + at);
+        W::Store(left + at, F::Apply(source, dest));
     }
+
+    // The word whose leftmost destination pixel is `left` + j.
+    template <int Pixels> SPRINDLE_INLINE void Draw(size_t j) const { DrawAt<Pixels>(2 * j); }
 };
+
+// A run of more than 16 pixels, for pixel functions that do not read the destination: a word of
+// Wide pixels at each end of the run, and between them words whose destination starts on a
+// multiple of their own size, so that none of them spans two cache lines (the destination is
+// 2-byte aligned as the contract has it; any other address only loses the alignment).
+template <int Wide, class F, bool Mirror>
+SPRINDLE_INLINE void DrawAligned(const FullRun<F, Mirror>& run)
+{
+    constexpr size_t kWordBytes = 2 * Wide;
+    const size_t last = 2 * run.n - kWordBytes;
+    size_t at = kWordBytes - (reinterpret_cast<uintptr_t>(run.left) & (kWordBytes - 2));
+    run.template DrawAt<Wide>(0);
+    for (; at + kWordBytes < last; at += 2 * kWordBytes)
+    {
+        run.template DrawAt<Wide>(at);
+        run.template DrawAt<Wide>(at + kWordBytes);
+    }
+    if (at < last)
+        run.template DrawAt<Wide>(at);
+    run.template DrawAt<Wide>(last);
+}
 
 // A pixel function that does not read the destination gives the same pixel however often it is
 // drawn, so a run is covered by words that may overlap inside it, with few stores and few tests of
 // the length: below four pixels, three single pixels (the first, the second or the first again,
 // the last); up to eight, two words of four pixels, from the start and from the end; up to
-// sixteen, four of them (from 0, 4, 8 or as far as fits, and the end); longer runs, a loop of the
-// widest words and a last one that ends with the run.
-template <class F, bool Mirror> SPRINDLE_INLINE void DrawOverlapping(const FullRun<F, Mirror>& run)
+// sixteen, four of them (from 0, 4, 8 or as far as fits, and the end); longer runs, words of Wide
+// pixels placed by DrawAligned.
+template <int Wide, class F, bool Mirror>
+SPRINDLE_INLINE void DrawOverlapping(const FullRun<F, Mirror>& run)
 {
+    static_assert(Wide <= 16, "runs of more than 16 pixels are drawn in words of Wide pixels");
     const size_t n = run.n;
+    if (Wide == 16 && n > 16)
+    {
+        DrawAligned<Wide>(run);
+        return;
+    }
     // The order of the tests sets the order of the code: the common short runs come first.
     if (n >= 4)
     {
@@ -81,53 +115,70 @@ template <class F, bool Mirror> SPRINDLE_INLINE void DrawOverlapping(const FullR
         run.template Draw<1>(n - 1);
         return;
     }
-    constexpr size_t kWide = kWidestWord;
-    size_t i = 0;
-    for (; i + 2 * kWide < n; i += 2 * kWide)
-    {
-        run.template Draw<kWide>(i);
-        run.template Draw<kWide>(i + kWide);
-    }
-    if (i + kWide < n)
-        run.template Draw<kWide>(i);
-    run.template Draw<kWide>(n - kWide);
+    DrawAligned<Wide>(run);
 }
 
 // Blends and darkenings read the destination, so each pixel is drawn exactly once: whole words of
-// the widest width, then one word of each smaller width that the rest of the length holds.
-template <class F, bool Mirror> SPRINDLE_INLINE void DrawExact(const FullRun<F, Mirror>& run)
+// Wide pixels, then one word of each smaller width that the rest of the length holds.
+template <int Wide, class F, bool Mirror>
+SPRINDLE_INLINE void DrawExact(const FullRun<F, Mirror>& run)
 {
     const size_t n = run.n;
-    size_t i = 0;
-    for (; i + kWidestWord <= n; i += kWidestWord)
-        run.template Draw<kWidestWord>(i);
-    if (kWidestWord > 4 && (n & 4))
+    size_t j = 0;
+    for (; j + Wide <= n; j += Wide)
+        run.template Draw<Wide>(j);
+    if constexpr (Wide > 8)
     {
-        run.template Draw<4>(i);
-        i += 4;
+        if (n & 8)
+        {
+            run.template Draw<8>(j);
+            j += 8;
+        }
+    }
+    if constexpr (Wide > 4)
+    {
+        if (n & 4)
+        {
+            run.template Draw<4>(j);
+            j += 4;
+        }
     }
     if (n & 2)
     {
-        run.template Draw<2>(i);
-        i += 2;
+        run.template Draw<2>(j);
+        j += 2;
     }
     if (n & 1)
-        run.template Draw<1>(i);
+        run.template Draw<1>(j);
 }
 
-// Draws the n pixels of a full-size run from src; dst is the destination position the run
-// operation takes (mirrored: just right of the first pixel). Returns the position past the run.
-template <class F, bool Mirror>
+// Draws the n pixels of a full-size run from src in words of up to Wide pixels; dst is the
+// destination position the run operation takes (mirrored: just right of the first pixel). Returns
+// the position past the run.
+template <class F, bool Mirror, int Wide>
 SPRINDLE_INLINE uint8_t* DrawFullRun(const uint8_t* src, uint8_t* dst, size_t n)
 {
     uint8_t* past = Mirror ? dst - 2 * n : dst + 2 * n;
     const FullRun<F, Mirror> run{src, Mirror ? past : dst, n};
     if constexpr (F::kReadsDest)
-        DrawExact(run);
+        DrawExact<Wide>(run);
     else
-        DrawOverlapping(run);
+        DrawOverlapping<Wide>(run);
     return past;
 }
+
+#if defined(SPRINDLE_AVX2)
+
+// Runs longer than this are worth the words of 16 pixels; shorter ones are drawn alike either way.
+constexpr size_t kLongRun = 16;
+
+template <class F, bool Mirror>
+SPRINDLE_AVX2_TARGET uint8_t* DrawLongRunAvx2(const uint8_t* src, uint8_t* dst, size_t n)
+{
+    return DrawFullRun<F, Mirror, kWidestAvx2Word>(src, dst, n);
+}
+
+#endif
 
 // Groups 0 to 3: source pixel i to P + i, or mirrored to P - 1 - i.
 template <class F, bool Mirror>
@@ -135,7 +186,11 @@ BlitterSpan FullSizeRun(const uint8_t* src, uint8_t* dst, int32_t count, int32_t
 {
     ExpectRun(dst, count);
     const size_t n = static_cast<uint32_t>(count);
-    return {src + 2 * n, DrawFullRun<F, Mirror>(src, dst, n)};
+#if defined(SPRINDLE_AVX2)
+    if (n > kLongRun && Avx2Usable())
+        return {src + 2 * n, DrawLongRunAvx2<F, Mirror>(src, dst, n)};
+#endif
+    return {src + 2 * n, DrawFullRun<F, Mirror, kWidestWord>(src, dst, n)};
 }
 
 inline uint32_t Load16(const uint8_t* at)
