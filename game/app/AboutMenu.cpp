@@ -1,8 +1,5 @@
 #include "AboutMenu.h"
 
-#include "GameFlow.h"
-#include "MenuManager.h"
-
 KSYS_DEFINE_CLASS(AboutMenu, DaubrixMenu)
 
 namespace
@@ -21,7 +18,6 @@ void AboutMenu::OnMenuCommand(int32_t id, int32_t code, int32_t)
     PlayClick();
     if (id == kBack)
     {
-        MenuManager::Get()->ShowMenu(MenuId::MainMenu);
-        SetFlowState(GameFlow::MenuActive);
+        ReturnToMainMenu();
     }
 }

@@ -3,6 +3,7 @@
 #include "AppClock.h"
 #include "GameFlow.h"
 #include "GameSoundManager.h"
+#include "MenuManager.h"
 
 #include "Gui/KGuiButton.h"
 #include "Gui/KGuiEdit.h"
@@ -232,6 +233,12 @@ void DaubrixMenu::SetFlowState(int32_t state)
     {
         flow->m_state = state;
     }
+}
+
+void DaubrixMenu::ReturnToMainMenu()
+{
+    MenuManager::Get()->ShowMenu(MenuId::MainMenu);
+    SetFlowState(GameFlow::MenuActive);
 }
 
 void DaubrixMenu::PlayMovieThenMenu(const char* movie, int32_t nextMenu)

@@ -71,6 +71,8 @@ protected:
     // The game flow's next state, and a movie to play before the menu of nextMenu.
     static void SetFlowState(int32_t state);
     static void PlayMovieThenMenu(const char* movie, int32_t nextMenu);
+    // Shows the main menu with the menus active.
+    static void ReturnToMainMenu();
     // The built-in click of the menus.
     static void PlayClick();
 

@@ -186,8 +186,7 @@ void LeagueMenu::OnMenuCommand(int32_t id, int32_t code, int32_t)
         Play();
         break;
     case kBack:
-        MenuManager::Get()->ShowMenu(MenuId::MainMenu);
-        SetFlowState(GameFlow::MenuActive);
+        ReturnToMainMenu();
         break;
     case kDifficulty:
         ShowDifficultyButtons(true, true);

@@ -1,7 +1,6 @@
 #include "RulesMenu.h"
 
 #include "GameFlow.h"
-#include "MenuManager.h"
 
 KSYS_DEFINE_CLASS(RulesMenu, DaubrixMenu)
 
@@ -23,7 +22,6 @@ void RulesMenu::OnMenuCommand(int32_t id, int32_t code, int32_t)
     PlayClick();
     if (id == kBack)
     {
-        MenuManager::Get()->ShowMenu(MenuId::MainMenu);
-        SetFlowState(GameFlow::MenuActive);
+        ReturnToMainMenu();
     }
 }

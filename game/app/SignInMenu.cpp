@@ -56,8 +56,7 @@ void SignInMenu::OnMenuCommand(int32_t id, int32_t code, int32_t)
         SignIn();
         break;
     case kBack:
-        MenuManager::Get()->ShowMenu(MenuId::MainMenu);
-        SetFlowState(GameFlow::MenuActive);
+        ReturnToMainMenu();
         break;
     case kDelete:
         EnableControls(false, kNameEdit, kDelete);
