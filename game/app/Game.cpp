@@ -4,6 +4,11 @@
 
 bool OverheadViewShown = false;
 
+const char* const Game::kCharacterNames[7] = {"Tibbet", "Nuggin", "Zel",       "Voskel",
+                                              "Gorbo",  "grisby", "MrSprocket"};
+const char* const Game::kPortraitStateNames[kPortraitStates] = {"still", "hit",  "duck", "look",
+                                                                "blink", "idle", "peek", "nurse"};
+
 Game* Game::Get()
 {
     static Game* const s_game = []
@@ -14,9 +19,14 @@ Game* Game::Get()
     return s_game;
 }
 
-void Game::SetPaused(bool paused)
+Game::Game()
 {
-    m_paused = paused;
+    // The portrait controls of the left panel, by character id.
+    static constexpr int32_t kPortraitControls[6] = {16, 22, 26, 17, 23, 27};
+    for (int32_t id = 0; id < 6; ++id)
+    {
+        m_portraits[id].controlId = kPortraitControls[id];
+    }
 }
 
 void Game::SetControlSystem(int32_t system)
@@ -28,18 +38,4 @@ void Game::SetControlSystem(int32_t system)
     }
 }
 
-bool Game::OnInput(const Karvo::KInpEvent&)
-{
-    return false;
-}
-
-void Game::SendChatLine() {}
-
-Karvo::KGuiWindow* Game::GetChatEdit()
-{
-    return nullptr;
-}
-
-void Game::Update() {}
-
-void Game::Draw(Karvo::KGfxSurface*) {}
+void Game::CheckCheats(const Karvo::KInpEvent&) {}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "characters/ControlSettings.h"
+
+#include "Gui/KGuiEdit.h"
 #include "Inp/KInpEvent.h"
 #include "Sys/KSysArray.h"
 #include "Sys/KSysList.h"
@@ -7,9 +10,11 @@
 #include "Sys/KSysString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Karvo
 {
+class KGfxAnimation;
 class KGfxElementImage;
 struct KSysClassRecord;
 class KGfxSurface;
@@ -17,6 +22,8 @@ class KGuiWindow;
 } // namespace Karvo
 
 class GameEvents;
+class LeftDlg;
+class RightDlg;
 class Squad;
 class SquadFactory;
 class World;
@@ -26,9 +33,11 @@ extern bool OverheadViewShown;
 
 // The game object: one for the whole run, made on first use and never deleted. It holds what a
 // level's play needs beyond the world: it starts a level with its world, teams, controllers and
-// game events, and ends it with its statistics, and it holds the key map and the pointers. Still
-// minimal: the frame update, the drawing, the in-game input and the side panels do nothing yet.
-class Game
+// game events, and ends it with its statistics. During play it updates and draws the world and
+// the side panels, filters the keyboard, and keeps the key map, the pointers and the state behind
+// the panels: portraits, meters, flag indicators and chat. It is the human controller's key map
+// and control system.
+class Game : public ControlSettings
 {
 public:
     // Match results.
@@ -41,7 +50,7 @@ public:
 
     static Game* Get();
 
-    virtual ~Game() = default;
+    ~Game() override = default;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -101,29 +110,116 @@ public:
     // The maker of squads and controllers; null puts the default one back.
     void SetSquadFactory(SquadFactory* factory);
 
-    // The side panels. Still minimal: there are none yet.
-    void CreateSidePanels() {}
-    void DestroySidePanels() {}
-    // Panel news from the characters. Still minimal: there are no panels to tell.
-    void SetPortraitDucking(bool, int32_t) {}
-    void ShowSelectedCharacter(Squad*, int32_t) {}
-    void StartFlagBlink(int32_t) {}
-    void StopFlagBlink(int32_t) {}
     void SetPaused(bool paused);
     // The team (1 or 2) of the local player's character; only meaningful while a level is loaded.
     int32_t GetLocalTeam();
     // Stores the control system (0 keyboard, 1 and 2 mouse); a change resets the human
     // controller's key and button state.
     void SetControlSystem(int32_t system);
-    // The in-game key filter: true when the game took the record.
-    bool OnInput(const Karvo::KInpEvent& event);
-    // Sends the chat line being typed.
-    void SendChatLine();
-    // The control the chat line is typed into; none while no level is loaded.
-    Karvo::KGuiWindow* GetChatEdit();
-    // One frame of play, and its picture.
+
+    // One frame of play: the world and the sound manager (only the world of a paused network
+    // game), the pointer by the mouse's place, the flag indicators' blink.
     void Update();
+    // The world or the overhead view, then the side panels; nothing while paused.
     void Draw(Karvo::KGfxSurface* surface);
+    // The pointer for the mouse at screen x: the left arrow over the left panel (x below 96), the
+    // crosshair over the world (96 to 576), the right arrow over the right panel.
+    void UpdateCursorZone(int32_t mouseX);
+    // The flag indicators of the blinking teams show their status and the next phase, every
+    // 500 ms of the application clock.
+    void UpdateFlagBlink(uint32_t now);
+    // Every visible panel window in the surface's place of it, the meters cut, then the held
+    // items' overlays; the surface's origin, clip and viewport come back as they were.
+    void DrawSidePanels(Karvo::KGfxSurface* surface);
+    // The held powerups of the local team's characters over the left panel, each uncovered as
+    // it is used up.
+    void DrawHeldItemIcons(Karvo::KGfxSurface* surface);
+    // The width of a held item's icon for the percent of it that remains: (100 - percent) x 32
+    // / 100, truncated.
+    static int32_t HeldItemIconWidth(int32_t remainingPercent);
+
+    // The in-game key filter, for every keyboard record of a running level: true when the game
+    // took the record (Escape pauses, T opens the chat of a network game, M shows or hides the
+    // overhead view).
+    bool OnInput(const Karvo::KInpEvent& event);
+    // The cheat words typed during play. Still minimal: no word does anything yet.
+    void CheckCheats(const Karvo::KInpEvent& event);
+    // Sends the chat line being typed and closes it.
+    void SendChatLine();
+    // The control the chat line is typed into (the left panel's 32); none without panels.
+    Karvo::KGuiEdit* GetChatEdit();
+    // Moves the texts and values of three lines up by one and empties the last text; a missing
+    // line gives and takes an empty text.
+    static void ScrollChatLines(Karvo::KGuiEdit* const (&lines)[3], uint32_t (&values)[3]);
+    // Shows the map of the whole level in place of the world, or the world again.
+    void ToggleOverheadView();
+
+    // The side panels: made from their descriptions at level start, gone at the game's end.
+    void CreateSidePanels();
+    void DestroySidePanels();
+    LeftDlg* GetLeftPanel() const { return m_leftPanel; }
+    RightDlg* GetRightPanel() const { return m_rightPanel; }
+    // The panels' windows, depth first from each dialog.
+    const Karvo::KSysListOf<Karvo::KGuiWindow*>& GetPanelWindows() const { return m_panelWindows; }
+    // Panel news from the squads, characters and world.
+    void ShowSelectedCharacter(Squad* squad, int32_t id);
+    void HighlightCharacterButton(int32_t id);
+    void SetPortraitShowering(int32_t id);
+    // The animated-portrait option.
+    bool SetPortraitHits(int32_t id, int32_t hits);
+    void SetPortraitDucking(bool ducking, int32_t id);
+    void SetFlagStatus(int32_t team, int32_t status);
+    void StopFlagBlink(int32_t team);
+    void StartFlagBlink(int32_t team);
+    void SetPaintMeter(int32_t team, int32_t paint);
+    // The portrait step of the local team: a portrait whose picture has played out gets its next
+    // state. Run by each portrait button on every GUI tick.
+    void UpdatePortraitAnimations();
+    // The other team's icons, animated or still.
+    void ShowOpponentIcons(bool animated);
+
+    // Portrait states.
+    enum PortraitState : int32_t
+    {
+        PortraitStill = 0,
+        PortraitHit = 1,
+        PortraitDuck = 2,
+        PortraitLook = 3,
+        PortraitBlink = 4,
+        PortraitIdle = 5,
+        PortraitPeek = 6,
+        PortraitNurse = 7,
+        kPortraitStates = 8,
+    };
+    struct Portrait
+    {
+        bool started = false;
+        int32_t state = PortraitIdle;
+        int32_t controlId = 0;
+        int32_t hitToggle = 0;
+        bool nurseToggle = false;
+    };
+    // The state after a picture of the portrait played out. Only the still, look, blink, idle
+    // and peek states draw a number (0 to 32767) from random, or from the program's generator
+    // when it is null. A hit's picture plays once and is followed by the blink, the nurse's
+    // once and then the idle one.
+    static int32_t NextPortraitState(Portrait& portrait, int32_t (*random)());
+    const Portrait& GetPortrait(int32_t id) const { return m_portraits[id]; }
+    // The random source of the portraits (0 to 32767); null puts the program's generator back.
+    void SetPortraitRandom(int32_t (*random)());
+    int32_t GetEnemyMeter(int32_t position) const { return m_enemyMeters[position]; }
+    int32_t GetPaintMeter() const { return m_paintMeter; }
+    int32_t GetFlagStatus(int32_t team) const { return m_flagStatus[team - 1]; }
+    bool IsFlagBlinking(int32_t team) const { return m_flagBlink[team - 1]; }
+
+    // Character names by id (the seventh is MrSprocket), and portrait state names.
+    static const char* const kCharacterNames[7];
+    static const char* const kPortraitStateNames[kPortraitStates];
+
+    // The lines the left panel's message display shows (the training level's texts), and whether
+    // they changed since it showed them.
+    std::vector<Karvo::KSysString> m_messageLines;
+    bool m_messagePending = false;
 
     int32_t m_matchResult = NoResult;
     bool m_inGame = false;       // a level is loaded
@@ -158,7 +254,8 @@ public:
     // Reads the key map file; without one, the default bindings.
     void LoadKeyMap();
     // True, with the action, when the physical key is bound.
-    bool LookupKey(int32_t key, int32_t& action) const;
+    bool LookupKey(int32_t key, int32_t& action) const override;
+    int32_t GetControlSystem() const override { return m_controlSystem; }
     // The key becomes the action's only key: the first key that had the action loses it.
     void BindKey(int32_t key, int32_t action);
     // True, with the key, when some key is bound to the action; kUnbound and false otherwise.
@@ -185,7 +282,7 @@ public:
     int32_t m_controlSystem = 0;
 
 private:
-    Game() = default;
+    Game();
 
     // The cursor's image, made on first use; null when it cannot be loaded.
     Karvo::KGfxElementImage* CursorImage(int32_t mode);
@@ -205,4 +302,38 @@ private:
     SquadFactory& Factory();
 
     SquadFactory* m_squadFactory = nullptr;
+
+    // Panels.
+    static constexpr int32_t kTeamSize = 3;
+    Karvo::KGuiWindow* LeftControl(int32_t id) const;
+    Karvo::KGuiWindow* RightControl(int32_t id) const;
+    void ShowControl(Karvo::KGuiWindow* control, bool show);
+    void AddPanelWindows(Karvo::KGuiWindow* window);
+    void HighlightCurrentCharacter();
+    void SetUpPortraits();
+    void LoadPortraitAnimations(int32_t id);
+    void ReleasePortraitAnimations();
+    void ShowPaintMeters();
+    void ShowTeamItems();
+    void UpdateFlagIndicator(int32_t team);
+    // The indicator of the team: the left panel's for the local team, else the right panel's.
+    Karvo::KGuiWindow* FlagIndicator(int32_t team);
+    // The portrait control shows the animation of the character's state, looping.
+    void PlayPortrait(int32_t id);
+    int32_t LocalTeamFirstId();
+
+    LeftDlg* m_leftPanel = nullptr;
+    RightDlg* m_rightPanel = nullptr;
+    Karvo::KSysListOf<Karvo::KGuiWindow*> m_panelWindows;
+    int32_t m_enemyMeters[kTeamSize] = {};
+    int32_t m_paintMeter = 0;
+    Portrait m_portraits[6];
+    Karvo::KGfxAnimation* m_portraitAnimations[6][kPortraitStates] = {};
+    int32_t (*m_portraitRandom)() = nullptr;
+
+    // Flags, by team - 1.
+    bool m_flagBlink[2] = {};
+    int32_t m_flagStatus[2] = {};
+    uint32_t m_lastBlinkTime = 0;
+    bool m_blinkPhase = false;
 };

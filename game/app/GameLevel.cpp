@@ -96,6 +96,7 @@ int32_t Game::LoadLevel()
             Tutorial::Create();
         }
     }
+    GetHardwareController()->SetControlSettings(this);
     ShowCursor(false);
     LoadBar::Create();
 
@@ -423,9 +424,11 @@ void Game::EndLevel(bool keepNetwork)
     delete m_world;
     m_world = nullptr;
     m_inGame = false;
+    OverheadViewShown = false;
     m_localSquad = nullptr;
     m_matchRunning = false;
     m_paused = false;
+    m_chatEntry = false;
     if (!keepNetwork)
     {
         m_networkGame = false;
@@ -433,6 +436,14 @@ void Game::EndLevel(bool keepNetwork)
     delete m_gameEvents;
     m_gameEvents = nullptr;
     m_tutorial = false;
+    m_messagePending = false;
+    for (int32_t team = 0; team < 2; ++team)
+    {
+        m_flagBlink[team] = false;
+        m_flagStatus[team] = 0;
+    }
+    m_lastBlinkTime = 0;
+    m_blinkPhase = false;
 }
 
 void Game::DeleteControllers(bool releaseCharacters)

@@ -4,8 +4,11 @@
 
 #include "characters/HardwareController.h"
 #include "characters/Squad.h"
+#include "net/NetworkSession.h"
 
 #include "Gui/KGuiEdit.h"
+
+#include <vector>
 
 namespace InGameLinks
 {
@@ -21,25 +24,42 @@ void HandMouseToController(Karvo::KGuiWindow* window, uint32_t message, Karvo::K
     GetHardwareController()->HandleMouseMessage(window, message, wParam, lParam);
 }
 
-void ToggleOverheadView() {}
+void ToggleOverheadView()
+{
+    Game::Get()->ToggleOverheadView();
+}
 
-void UpdatePortraitAnimations() {}
+void UpdatePortraitAnimations()
+{
+    Game::Get()->UpdatePortraitAnimations();
+}
 
 bool PopChatLine(Karvo::KSysString& text)
 {
-    text = "";
-    return false;
+    NetworkSession* session = GetNetworkSession();
+    if (!session)
+    {
+        text = "";
+        return false;
+    }
+    return session->PopChatLine(text);
 }
 
 bool MessageLinesChanged()
 {
-    return false;
+    return Game::Get()->m_messagePending;
 }
 
-bool GetMessageLine(int32_t, Karvo::KSysString& text)
+bool GetMessageLine(int32_t index, Karvo::KSysString& text)
 {
-    text = "";
-    return false;
+    const std::vector<Karvo::KSysString>& lines = Game::Get()->m_messageLines;
+    if (index < 0 || static_cast<size_t>(index) >= lines.size())
+    {
+        text = "";
+        return false;
+    }
+    text = lines[static_cast<size_t>(index)];
+    return true;
 }
 
 void SelectLocalCharacter(int32_t id)
@@ -52,23 +72,7 @@ void SelectLocalCharacter(int32_t id)
 
 void ScrollChatLines(Karvo::KGuiEdit* const (&lines)[3], uint32_t (&times)[3])
 {
-    for (int32_t line = 0; line < 2; ++line)
-    {
-        Karvo::KSysString text;
-        if (lines[line + 1] != nullptr)
-        {
-            lines[line + 1]->GetText(text);
-        }
-        if (lines[line] != nullptr)
-        {
-            lines[line]->SetText(text);
-        }
-        times[line] = times[line + 1];
-    }
-    if (lines[2] != nullptr)
-    {
-        lines[2]->SetText("");
-    }
+    Game::ScrollChatLines(lines, times);
 }
 
 } // namespace InGameLinks

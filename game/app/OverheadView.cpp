@@ -10,3 +10,8 @@ OverheadView* OverheadView::Get()
 }
 
 void OverheadView::LoadImages(int32_t, const char*) {}
+
+Karvo::KGuiWindow* GetOverheadViewControlWindow()
+{
+    return nullptr;
+}

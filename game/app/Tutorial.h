@@ -13,6 +13,9 @@ public:
     static void Destroy();
     // The tutorial, or null outside the training level.
     static Tutorial* Get();
+    // The player opened or closed the overhead view.
+    void OnOverheadViewOpened() {}
+    void OnOverheadViewClosed() {}
 
     virtual ~Tutorial() = default;
 

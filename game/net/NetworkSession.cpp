@@ -35,6 +35,14 @@ void NetworkSession::SetUpLocalCharacters(bool) {}
 
 void NetworkSession::SendClientReady() {}
 
+void NetworkSession::SendChat(const char*) {}
+
+bool NetworkSession::PopChatLine(Karvo::KSysString& text)
+{
+    text = "";
+    return false;
+}
+
 NetworkSession* GetNetworkSession()
 {
     return s_session.get();

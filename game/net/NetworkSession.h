@@ -2,8 +2,11 @@
 
 #include "NetworkConnection.h"
 
+#include "Sys/KSysString.h"
+
 // The one network game session of the program. Still minimal: no session is ever joined, so a
-// lobby never connects the game, and there are no messages to receive.
+// lobby never connects the game, there are no messages to receive and chat lines
+// go nowhere.
 class NetworkSession : public NetworkConnection
 {
 public:
@@ -24,6 +27,10 @@ public:
     void SetUpLocalCharacters(bool keepIds);
     // After the level has loaded: this machine is ready for the match.
     void SendClientReady();
+    // Sends a chat line to the other players; received lines wait for PopChatLine, which gives
+    // the oldest one (false when none waits).
+    void SendChat(const char* text);
+    bool PopChatLine(Karvo::KSysString& text);
 };
 
 // The one session: made by CreateNetworkSession at start-up, deleted by DestroyNetworkSession at

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace Karvo
+{
+class KGfxImage;
+}
+
 // A pickup that gives its holder a special ability for a while. Still minimal: powerups come
 // from their pool, which makes none yet, and their effects are not there.
 class Powerup : public Pickup
@@ -22,6 +27,10 @@ public:
     void ApplyDrop(bool) {}
     // Every update of its holder while held: the time of a timed powerup runs out.
     virtual void HeldUpdate() {}
+    // The picture the side panel shows of a held powerup, and how much of it is left (100 for
+    // all of it): what is left of its time, or of its shots. Still minimal: no picture, all left.
+    Karvo::KGfxImage* GetPanelImage() const { return nullptr; }
+    int32_t GetRemainingPercent() const { return 100; }
     // Out of the world's powerup list and the world.
     void Delete();
     // At the end of a level: out of the world only.

@@ -344,6 +344,9 @@ bool World::Draw(Karvo::KGfxSurface* surface)
     surface->SetOrigin(m_viewRect.left, m_viewRect.top);
     surface->SetClipRect(floor);
     surface->SetViewport(floor);
+    // What lies beyond the level's floor shows black, never what the page held before.
+    surface->SetColour(0);
+    surface->FillRect(floor.left, floor.top, floor.right, floor.bottom);
 
     DrawList::CreateGlobal();
     DrawList* drawList = DrawList::GetGlobal();

@@ -59,6 +59,15 @@ Karvo::KSysScriptValue& AddControl(Karvo::KSysScriptValue& dialog, const char* c
     return *control;
 }
 
+// A control that draws nothing of its own: the panel, or the portrait below it, shows through.
+Karvo::KSysScriptValue& AddClearControl(Karvo::KSysScriptValue& dialog, const char* className,
+                                        int32_t id, const Rect& rect, bool visible)
+{
+    Karvo::KSysScriptValue& control = AddControl(dialog, className, id, rect, visible);
+    AddEmptyElement(AddBackgrounds(control), 4);
+    return control;
+}
+
 // A window showing one picture or animation of the panels' group.
 void AddPicture(Karvo::KSysScriptValue& dialog, int32_t id, const Rect& rect, bool visible,
                 const std::string& file)
@@ -116,22 +125,22 @@ void AddLeftPanel(Karvo::KSysScriptValue& root)
         const int row = kHeldItemRows[block];
         const int top = row - kPortraitAbove;
         const Rect portrait = {kPortraitX, top, kPortraitX + kPortraitWidth, top + kPortraitHeight};
-        AddControl(dialog, "Window", ids.portraits[0], portrait, true);
-        AddControl(dialog, "Window", ids.portraits[1], portrait, false);
+        AddClearControl(dialog, "Window", ids.portraits[0], portrait, true);
+        AddClearControl(dialog, "Window", ids.portraits[1], portrait, false);
         if (block == 2)
         {
-            AddControl(dialog, "Window", kSecondTeam2Portrait, portrait, false);
+            AddClearControl(dialog, "Window", kSecondTeam2Portrait, portrait, false);
         }
         const Rect hits = {portrait.right - kHitsWidth - 2, top + 2, portrait.right - 2,
                            top + 2 + kHitsHeight};
         AddPicture(dialog, ids.hits[0], hits, true, "hits.anm");
         AddPicture(dialog, ids.hits[1], hits, false, "hits.anm");
-        AddControl(dialog, ids.selectClass, 4 * block + 4, portrait, true);
+        AddClearControl(dialog, ids.selectClass, 4 * block + 4, portrait, true);
         for (int slot = 0; slot < 3; ++slot)
         {
             const int left = kHeldItemColumns[slot];
-            AddControl(dialog, "Button", 4 * block + 1 + slot,
-                       {left, row, left + kHeldItemSize, row + 32}, true);
+            AddClearControl(dialog, "Button", 4 * block + 1 + slot,
+                            {left, row, left + kHeldItemSize, row + 32}, true);
         }
         const std::string badge = "badge" + std::to_string(block + 1);
         Karvo::KSysScriptValue& toggle =

@@ -1,0 +1,257 @@
+// The program played in-process on the test back ends and the sample tree, as a player would: a
+// clock that moves 100 ms a frame, the mouse and keyboard records a player makes, the presented
+// frames kept. The player signs in, starts the training level, sees the loading bar and then the
+// level between its two side panels, walks the current character with the keyboard, turns and
+// ducks it with the mouse, switches to the next character and leaves through the options button.
+// The loading bar's last picture and the level's frames are compared with golden pictures
+// (DAUBRIX_UPDATE_GOLDEN=1 writes them anew).
+
+#include "../app_frontend/GoldenImage.h"
+#include "../app_game/GameAppFixture.h"
+
+#include "app/DaubrixMenu.h"
+#include "app/MenuIds.h"
+#include "app/MenuManager.h"
+#include "app/PlayerProfile.h"
+#include "characters/Character.h"
+#include "characters/Squad.h"
+#include "world/World.h"
+
+#include "platform/input/InputDevice.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using platform::input::DeviceKind;
+
+// DirectInput key codes.
+constexpr uint32_t kKeyZ = 0x2C;
+constexpr uint32_t kKeyE = 0x12;
+constexpr uint32_t kKeyL = 0x26;
+constexpr uint32_t kKeyEnter = 0x1C;
+constexpr uint32_t kKeyUp = 0xC8;
+
+constexpr uint32_t kFrameTime = 100;
+
+class PlaySmoke : public GameAppTest
+{
+protected:
+    PlaySmoke()
+    {
+        ResetGame();
+        FreeProfiles();
+    }
+    ~PlaySmoke() override { FreeProfiles(); }
+
+    void MoveMouse(int32_t x, int32_t y)
+    {
+        input.SetCursorPosition({x, y});
+        input.Push(DeviceKind::Mouse, platform::input::kMouseX, 0, system.Milliseconds());
+    }
+    void Button(uint32_t button, bool down)
+    {
+        input.Push(DeviceKind::Mouse, platform::input::kMouseButton0 + button, down ? 0x80 : 0,
+                   system.Milliseconds());
+    }
+    void Click(int32_t x, int32_t y)
+    {
+        MoveMouse(x, y);
+        Button(0, true);
+        Button(0, false);
+    }
+    void Key(uint32_t key, bool down)
+    {
+        input.Push(DeviceKind::Keyboard, key, down ? 0x80 : 0, system.Milliseconds());
+    }
+    void Type(uint32_t key)
+    {
+        Key(key, true);
+        Key(key, false);
+    }
+
+    static Picture565 PictureOf(const platform::display::PresentedFrame& frame)
+    {
+        Picture565 picture;
+        picture.width = frame.width;
+        picture.height = frame.height;
+        for (uint32_t y = 0; y < frame.height; ++y)
+        {
+            for (uint32_t x = 0; x < frame.width; ++x)
+            {
+                picture.pixels.push_back(static_cast<uint16_t>(frame.Pixel(x, y)));
+            }
+        }
+        return picture;
+    }
+    Picture565 LastFrame() const
+    {
+        const std::vector<platform::display::PresentedFrame> frames = display.Frames();
+        return frames.empty() ? Picture565{} : PictureOf(frames.back());
+    }
+
+    int32_t CurrentMenu() const
+    {
+        const DaubrixMenu* menu = MenuManager::Get()->GetCurrent();
+        return menu != nullptr ? menu->GetId() : 0;
+    }
+    static Character* Current()
+    {
+        Squad* squad = Game::Get()->m_localSquad;
+        return squad != nullptr ? squad->GetCurrentCharacter() : nullptr;
+    }
+};
+
+// One step of the player: done once its condition has held for a few frames (so that what it
+// shows has been painted), then its action runs.
+struct PlayerStep
+{
+    const char* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
+{
+    WriteTree();
+    std::vector<platform::display::PresentedFrame> loading;
+    Picture565 level;
+    Picture565 walked;
+    Picture565 switched;
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t walkedX = 0;
+    int32_t walkedY = 0;
+    int32_t facing = -1;
+    bool ducked = false;
+    int32_t switchedTo = -1;
+    int32_t followed = -1;
+    bool leftTheLevel = false;
+    int held = 0;
+    const std::vector<PlayerStep> steps = {
+        {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
+         [&] { Click(320, 156); }}, // Single Player
+        {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; },
+         [&] { Click(320, 140); }}, // the name edit
+        {"type a name", [] { return true; },
+         [&]
+         {
+             Type(kKeyZ);
+             Type(kKeyE);
+             Type(kKeyL);
+             Type(kKeyEnter);
+         }},
+        {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
+         [&] { Click(170, 412); }}, // Training Level
+        {"the level", [&] { return Game::Get()->m_inGame && Current() != nullptr; },
+         [&]
+         {
+             for (const platform::display::PresentedFrame& frame : display.Frames())
+             {
+                 if (frame.kind == platform::display::ShowKind::ShowPrimary)
+                 {
+                     loading.push_back(frame);
+                 }
+             }
+             level = LastFrame();
+             startX = Current()->GetX();
+             startY = Current()->GetY();
+             Key(kKeyUp, true);
+         }},
+        // Up held for ten frames walks north (-y).
+        {"walk north", [&] { return ++held >= 10; },
+         [&]
+         {
+             Key(kKeyUp, false);
+             walkedX = Current()->GetX();
+             walkedY = Current()->GetY();
+         }},
+        {"stop", [] { return true; },
+         [&]
+         {
+             walked = LastFrame();
+             MoveMouse(336 + 120, 240); // east of the world window's centre
+         }},
+        {"turn east", [] { return true; },
+         [&]
+         {
+             facing = Current()->GetFacing();
+             Button(1, true); // the second button: duck
+             Button(1, false);
+         }},
+        {"duck", [] { return true; },
+         [&]
+         {
+             ducked = Current()->IsDucking();
+             Click(48, 200); // the second character's portrait
+         }},
+        {"switch", [&] { return Current() != nullptr && Current()->GetId() == 1; },
+         [&]
+         {
+             switchedTo = Current()->GetId();
+             const Character* viewed = Game::Get()->m_world->GetCurrentCharacter();
+             followed = viewed != nullptr ? viewed->GetId() : -1;
+             switched = LastFrame();
+             Click(623, 17); // the options button
+         }},
+        {"the options menu", [&] { return CurrentMenu() == MenuId::OptionsMenu; },
+         [&] { Click(320, 226); }}, // Leave Game
+        {"back in the menus", [&] { return !Game::Get()->m_inGame && CurrentMenu() != 0; },
+         [&]
+         {
+             leftTheLevel = true;
+             app.m_flow.m_state = GameFlow::Exit;
+         }},
+    };
+    size_t step = 0;
+    int settled = 0;
+    window.onPump = [&](int pump)
+    {
+        system.AdvanceMilliseconds(kFrameTime);
+        if (pump > 600)
+        {
+            ADD_FAILURE() << "stuck before " << (step < steps.size() ? steps[step].name : "end");
+            app.m_flow.m_state = GameFlow::Exit;
+            return;
+        }
+        if (step >= steps.size())
+        {
+            return;
+        }
+        settled = steps[step].ready() ? settled + 1 : 0;
+        if (settled == 4)
+        {
+            steps[step++].act();
+            settled = 0;
+            display.ClearRecords();
+        }
+    };
+    Run("skipintro windowed");
+
+    ASSERT_EQ(step, steps.size());
+    EXPECT_TRUE(leftTheLevel);
+    EXPECT_EQ(Game::Get()->m_levelFileName.GetText(), std::string("Backlot_A.pbl"));
+    // The loading bar showed at once, more than once as it grew.
+    EXPECT_GT(loading.size(), 1u);
+    // The keyboard walked the character north, the mouse turned it east and ducked it.
+    EXPECT_EQ(walkedX, startX);
+    EXPECT_LT(walkedY, startY);
+    EXPECT_EQ(facing, 2);
+    EXPECT_TRUE(ducked);
+    // The second character is the player's now, and the view follows it.
+    EXPECT_EQ(switchedTo, 1);
+    EXPECT_EQ(followed, 1);
+
+    Picture565 loaded = loading.empty() ? Picture565{} : PictureOf(loading.back());
+    for (const auto& [picture, name] :
+         {std::pair{&loaded, "TrainingLevelLoading"}, std::pair{&level, "TrainingLevel"},
+          std::pair{&walked, "TrainingLevelWalked"}, std::pair{&switched, "TrainingLevelSwitched"}})
+    {
+        EXPECT_EQ(CompareWithGolden(*picture, name), "") << name;
+    }
+}
+
+} // namespace
