@@ -4,6 +4,7 @@
 #include "Game.h"
 #include "GameRandom.h"
 #include "GameSoundManager.h"
+#include "MenuManager.h"
 #include "PlayerProfile.h"
 #include "RegistrySettings.h"
 
@@ -476,6 +477,8 @@ bool GameApp::Shutdown()
         drawList->ReleaseVideoSurfaces();
     }
     DestroyHardwareController();
+    // The GUI deletes the menus' windows after this; the menu manager keeps no pointer to them.
+    MenuManager::Get()->HideCurrent();
     UnbindSprindle();
     GameSoundManager::Destroy();
     DestroyNetworkSession();

@@ -254,4 +254,103 @@ TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
     }
 }
 
+// The control system comes from the player's profile. With the cursor east of the world window's
+// centre, holding Up walks north in the keyboard system, toward the cursor (east) in the mouse
+// system, and not at all in the system that walks with Space only.
+struct ControlSystemCase
+{
+    int32_t system;
+    int32_t eastward;  // the sign of the walk's x
+    int32_t southward; // the sign of the walk's y
+};
+
+class PlaySmokeControlSystem : public PlaySmoke,
+                               public testing::WithParamInterface<ControlSystemCase>
+{
+};
+
+int32_t Sign(int32_t value)
+{
+    return (value > 0) - (value < 0);
+}
+
+TEST_P(PlaySmokeControlSystem, UpWalksAsTheProfilesControlSystemSays)
+{
+    WriteTree();
+    folder.WriteFile(kProfileFileName,
+                     "1\n1\n1\n50\n127\n2560\n2561\n57\n200\n208\n203\n205\n50\n20\n"
+                     "zel\n1\n0\n" +
+                         std::to_string(GetParam().system) + "\n0\n0\n0\n0\n0\n0\n[player end]\n");
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t walkedX = 0;
+    int32_t walkedY = 0;
+    int held = 0;
+    const std::vector<PlayerStep> steps = {
+        {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
+         [&] { Click(320, 156); }},
+        {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; }, [&] { Click(320, 140); }},
+        {"type the profile's name", [] { return true; },
+         [&]
+         {
+             Type(kKeyZ);
+             Type(kKeyE);
+             Type(kKeyL);
+             Type(kKeyEnter);
+         }},
+        {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
+         [&] { Click(170, 412); }},
+        {"the level", [&] { return Game::Get()->m_inGame && Current() != nullptr; },
+         [&] { MoveMouse(336 + 120, 240); }},
+        {"the cursor east", [] { return true; },
+         [&]
+         {
+             startX = Current()->GetX();
+             startY = Current()->GetY();
+             Key(kKeyUp, true);
+         }},
+        {"hold Up", [&] { return ++held >= 6; },
+         [&]
+         {
+             Key(kKeyUp, false);
+             walkedX = Current()->GetX();
+             walkedY = Current()->GetY();
+             app.m_flow.m_state = GameFlow::Exit;
+         }},
+    };
+    size_t step = 0;
+    int settled = 0;
+    window.onPump = [&](int pump)
+    {
+        system.AdvanceMilliseconds(kFrameTime);
+        if (pump > 600)
+        {
+            ADD_FAILURE() << "stuck before " << (step < steps.size() ? steps[step].name : "end");
+            app.m_flow.m_state = GameFlow::Exit;
+            return;
+        }
+        if (step < steps.size())
+        {
+            settled = steps[step].ready() ? settled + 1 : 0;
+            if (settled == 4)
+            {
+                steps[step++].act();
+                settled = 0;
+            }
+        }
+    };
+    Run("skipintro windowed");
+
+    ASSERT_EQ(step, steps.size());
+    EXPECT_EQ(Game::Get()->m_controlSystem, GetParam().system);
+    EXPECT_EQ(Sign(walkedX - startX), GetParam().eastward);
+    EXPECT_EQ(Sign(walkedY - startY), GetParam().southward);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, PlaySmokeControlSystem,
+                         testing::Values(ControlSystemCase{0, 0, -1}, ControlSystemCase{1, 1, 0},
+                                         ControlSystemCase{2, 0, 0}),
+                         [](const testing::TestParamInfo<ControlSystemCase>& info)
+                         { return "System" + std::to_string(info.param.system); });
+
 } // namespace
