@@ -3,15 +3,7 @@
 // frames kept. It goes from the main menu through sign-in to the league menu and starts a level;
 // the main menu's and the league menu's frames are compared with golden pictures.
 
-#include "GoldenImage.h"
-
-#include "../app_game/GameAppFixture.h"
-
-#include "app/DaubrixMenu.h"
-#include "app/MenuManager.h"
-#include "app/PlayerProfile.h"
-
-#include "platform/input/InputDevice.h"
+#include "../app_game/PlayerFixture.h"
 
 #include "Gfx/KGfxCursor.h"
 #include "Gfx/KGfxInterface.h"
@@ -19,81 +11,11 @@
 #include "Sys/KSysCriticalSection.h"
 
 #include <cstring>
-#include <functional>
 
 namespace
 {
 
-using platform::input::DeviceKind;
-
-// Scan codes of the keys typed.
-constexpr uint32_t kKeyZ = 0x2C;
-constexpr uint32_t kKeyE = 0x12;
-constexpr uint32_t kKeyL = 0x26;
-constexpr uint32_t kKeyEnter = 0x1C;
-
-class FrontEndSmoke : public GameAppTest
-{
-protected:
-    FrontEndSmoke()
-    {
-        ResetGame();
-        FreeProfiles();
-    }
-    ~FrontEndSmoke() override { FreeProfiles(); }
-
-    void Click(int32_t x, int32_t y)
-    {
-        input.SetCursorPosition({x, y});
-        const uint32_t now = system.Milliseconds();
-        input.Push(DeviceKind::Mouse, platform::input::kMouseX, 0, now);
-        input.Push(DeviceKind::Mouse, platform::input::kMouseButton0, 0x80, now);
-        input.Push(DeviceKind::Mouse, platform::input::kMouseButton0, 0, now);
-    }
-    void Type(uint32_t key)
-    {
-        const uint32_t now = system.Milliseconds();
-        input.Push(DeviceKind::Keyboard, key, 0x80, now);
-        input.Push(DeviceKind::Keyboard, key, 0, now);
-    }
-
-    // The last frame the display showed.
-    Picture565 LastFrame() const
-    {
-        const std::vector<platform::display::PresentedFrame> frames = display.Frames();
-        Picture565 picture;
-        if (frames.empty())
-        {
-            return picture;
-        }
-        const platform::display::PresentedFrame& frame = frames.back();
-        picture.width = frame.width;
-        picture.height = frame.height;
-        for (uint32_t y = 0; y < frame.height; ++y)
-        {
-            for (uint32_t x = 0; x < frame.width; ++x)
-            {
-                picture.pixels.push_back(static_cast<uint16_t>(frame.Pixel(x, y)));
-            }
-        }
-        return picture;
-    }
-
-    int32_t CurrentMenu() const
-    {
-        const DaubrixMenu* menu = MenuManager::Get()->GetCurrent();
-        return menu != nullptr ? menu->GetId() : 0;
-    }
-};
-
-// One step of the player: done once its condition holds, then its action runs; the frames in
-// between let the menus paint.
-struct PlayerStep
-{
-    const char* name;
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
+using FrontEndSmoke = PlayedGameAppTest;
 
 TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
 {
@@ -111,14 +33,7 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
          }},
         {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; },
          [&] { Click(320, 140); }}, // the name edit
-        {"type a name", [] { return true; },
-         [&]
-         {
-             Type(kKeyZ);
-             Type(kKeyE);
-             Type(kKeyL);
-             Type(kKeyEnter);
-         }},
+        {"type a name", [] { return true; }, [&] { TypeTheName(); }},
         {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
          [&]
          {
@@ -134,34 +49,8 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
              app.m_flow.m_state = GameFlow::Exit;
          }},
     };
-    size_t step = 0;
-    int settled = 0;
-    window.onPump = [&](int pump)
-    {
-        system.AdvanceMilliseconds(100);
-        if (pump > 400)
-        {
-            ADD_FAILURE() << "stuck before " << (step < steps.size() ? steps[step].name : "end");
-            app.m_flow.m_state = GameFlow::Exit;
-            return;
-        }
-        if (step >= steps.size())
-        {
-            return;
-        }
-        // A few frames after the condition holds, so that what it shows has been painted.
-        settled = steps[step].ready() ? settled + 1 : 0;
-        if (settled == 4)
-        {
-            steps[step++].act();
-            settled = 0;
-            display.ClearRecords();
-        }
-    };
-    Run("skipintro windowed");
-
     // Play was pressed, and the league's first level loaded and was played.
-    EXPECT_EQ(step, steps.size());
+    EXPECT_EQ(PlaySteps(steps, 400), steps.size());
     EXPECT_EQ(signedIn, "zel");
     EXPECT_EQ(playedLevel, "Backlot_A.pbl");
     // The profiles were saved at the exit with the new player.

@@ -4,6 +4,7 @@
 // root window the size of the screen, the game's graphics factory, a game flow whose state the
 // menus write, and the sound manager over the recording interface so that clicks can be heard.
 
+#include "../app_game/SampleTreeOnce.h"
 #include "FakeSound.h"
 #include "ProfileFixture.h"
 
@@ -96,17 +97,7 @@ protected:
     }
 
     // The sample tree, made once for the test program.
-    static const TempFolder& Tree()
-    {
-        static const TempFolder* const s_tree = []
-        {
-            Karvo::InitMemoryPools();
-            static TempFolder tree;
-            EXPECT_TRUE(SampleData::WriteSampleTree(tree.Path()));
-            return &tree;
-        }();
-        return *s_tree;
-    }
+    static const TempFolder& Tree() { return SampleTreeOnce(); }
 
     DaubrixMenu* Show(int32_t id)
     {

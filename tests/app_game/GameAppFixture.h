@@ -4,6 +4,7 @@
 // calls the test once a frame (to move the clock, change the game flow or feed events), the test
 // movies in place of the DirectShow ones, and a run that ends where the process would end.
 
+#include "SampleTreeOnce.h"
 #include "TestMovie.h"
 
 #include "app/Game.h"
@@ -138,17 +139,7 @@ protected:
     }
 
     // Made once for the test program.
-    static const TempFolder& SampleTree()
-    {
-        static const TempFolder* const s_tree = []
-        {
-            Karvo::InitMemoryPools();
-            static TempFolder tree;
-            EXPECT_TRUE(SampleData::WriteSampleTree(tree.Path()));
-            return &tree;
-        }();
-        return *s_tree;
-    }
+    static const TempFolder& SampleTree() { return SampleTreeOnce(); }
 
     // Runs the application to its end; the exit code, or -1 when the run came back.
     int Run(const std::string& commandLine = "windowed")

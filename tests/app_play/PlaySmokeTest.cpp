@@ -6,112 +6,27 @@
 // The loading bar's last picture and the level's frames are compared with golden pictures
 // (DAUBRIX_UPDATE_GOLDEN=1 writes them anew).
 
-#include "../app_frontend/GoldenImage.h"
-#include "../app_game/GameAppFixture.h"
+#include "../app_game/PlayerFixture.h"
 
-#include "app/DaubrixMenu.h"
 #include "app/MenuIds.h"
-#include "app/MenuManager.h"
-#include "app/PlayerProfile.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 #include "world/World.h"
 
-#include "platform/input/InputDevice.h"
-
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-using platform::input::DeviceKind;
-
-// DirectInput key codes.
-constexpr uint32_t kKeyZ = 0x2C;
-constexpr uint32_t kKeyE = 0x12;
-constexpr uint32_t kKeyL = 0x26;
-constexpr uint32_t kKeyEnter = 0x1C;
-constexpr uint32_t kKeyUp = 0xC8;
-
-constexpr uint32_t kFrameTime = 100;
-
-class PlaySmoke : public GameAppTest
+class PlaySmoke : public PlayedGameAppTest
 {
 protected:
-    PlaySmoke()
-    {
-        ResetGame();
-        FreeProfiles();
-    }
-    ~PlaySmoke() override { FreeProfiles(); }
-
-    void MoveMouse(int32_t x, int32_t y)
-    {
-        input.SetCursorPosition({x, y});
-        input.Push(DeviceKind::Mouse, platform::input::kMouseX, 0, system.Milliseconds());
-    }
-    void Button(uint32_t button, bool down)
-    {
-        input.Push(DeviceKind::Mouse, platform::input::kMouseButton0 + button, down ? 0x80 : 0,
-                   system.Milliseconds());
-    }
-    void Click(int32_t x, int32_t y)
-    {
-        MoveMouse(x, y);
-        Button(0, true);
-        Button(0, false);
-    }
-    void Key(uint32_t key, bool down)
-    {
-        input.Push(DeviceKind::Keyboard, key, down ? 0x80 : 0, system.Milliseconds());
-    }
-    void Type(uint32_t key)
-    {
-        Key(key, true);
-        Key(key, false);
-    }
-
-    static Picture565 PictureOf(const platform::display::PresentedFrame& frame)
-    {
-        Picture565 picture;
-        picture.width = frame.width;
-        picture.height = frame.height;
-        for (uint32_t y = 0; y < frame.height; ++y)
-        {
-            for (uint32_t x = 0; x < frame.width; ++x)
-            {
-                picture.pixels.push_back(static_cast<uint16_t>(frame.Pixel(x, y)));
-            }
-        }
-        return picture;
-    }
-    Picture565 LastFrame() const
-    {
-        const std::vector<platform::display::PresentedFrame> frames = display.Frames();
-        return frames.empty() ? Picture565{} : PictureOf(frames.back());
-    }
-
-    int32_t CurrentMenu() const
-    {
-        const DaubrixMenu* menu = MenuManager::Get()->GetCurrent();
-        return menu != nullptr ? menu->GetId() : 0;
-    }
     static Character* Current()
     {
         Squad* squad = Game::Get()->m_localSquad;
         return squad != nullptr ? squad->GetCurrentCharacter() : nullptr;
     }
-};
-
-// One step of the player: done once its condition has held for a few frames (so that what it
-// shows has been painted), then its action runs.
-struct PlayerStep
-{
-    const char* name;
-    std::function<bool()> ready;
-    std::function<void()> act;
 };
 
 TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
@@ -136,14 +51,7 @@ TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
          [&] { Click(320, 156); }}, // Single Player
         {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; },
          [&] { Click(320, 140); }}, // the name edit
-        {"type a name", [] { return true; },
-         [&]
-         {
-             Type(kKeyZ);
-             Type(kKeyE);
-             Type(kKeyL);
-             Type(kKeyEnter);
-         }},
+        {"type a name", [] { return true; }, [&] { TypeTheName(); }},
         {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
          [&] { Click(170, 412); }}, // Training Level
         {"the level", [&] { return Game::Get()->m_inGame && Current() != nullptr; },
@@ -206,32 +114,7 @@ TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
              app.m_flow.m_state = GameFlow::Exit;
          }},
     };
-    size_t step = 0;
-    int settled = 0;
-    window.onPump = [&](int pump)
-    {
-        system.AdvanceMilliseconds(kFrameTime);
-        if (pump > 600)
-        {
-            ADD_FAILURE() << "stuck before " << (step < steps.size() ? steps[step].name : "end");
-            app.m_flow.m_state = GameFlow::Exit;
-            return;
-        }
-        if (step >= steps.size())
-        {
-            return;
-        }
-        settled = steps[step].ready() ? settled + 1 : 0;
-        if (settled == 4)
-        {
-            steps[step++].act();
-            settled = 0;
-            display.ClearRecords();
-        }
-    };
-    Run("skipintro windowed");
-
-    ASSERT_EQ(step, steps.size());
+    ASSERT_EQ(PlaySteps(steps), steps.size());
     EXPECT_TRUE(leftTheLevel);
     EXPECT_EQ(Game::Get()->m_levelFileName.GetText(), std::string("Backlot_A.pbl"));
     // The loading bar showed at once, more than once as it grew.
@@ -290,14 +173,7 @@ TEST_P(PlaySmokeControlSystem, UpWalksAsTheProfilesControlSystemSays)
         {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
          [&] { Click(320, 156); }},
         {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; }, [&] { Click(320, 140); }},
-        {"type the profile's name", [] { return true; },
-         [&]
-         {
-             Type(kKeyZ);
-             Type(kKeyE);
-             Type(kKeyL);
-             Type(kKeyEnter);
-         }},
+        {"type the profile's name", [] { return true; }, [&] { TypeTheName(); }},
         {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
          [&] { Click(170, 412); }},
         {"the level", [&] { return Game::Get()->m_inGame && Current() != nullptr; },
@@ -318,30 +194,7 @@ TEST_P(PlaySmokeControlSystem, UpWalksAsTheProfilesControlSystemSays)
              app.m_flow.m_state = GameFlow::Exit;
          }},
     };
-    size_t step = 0;
-    int settled = 0;
-    window.onPump = [&](int pump)
-    {
-        system.AdvanceMilliseconds(kFrameTime);
-        if (pump > 600)
-        {
-            ADD_FAILURE() << "stuck before " << (step < steps.size() ? steps[step].name : "end");
-            app.m_flow.m_state = GameFlow::Exit;
-            return;
-        }
-        if (step < steps.size())
-        {
-            settled = steps[step].ready() ? settled + 1 : 0;
-            if (settled == 4)
-            {
-                steps[step++].act();
-                settled = 0;
-            }
-        }
-    };
-    Run("skipintro windowed");
-
-    ASSERT_EQ(step, steps.size());
+    ASSERT_EQ(PlaySteps(steps), steps.size());
     EXPECT_EQ(Game::Get()->m_controlSystem, GetParam().system);
     EXPECT_EQ(Sign(walkedX - startX), GetParam().eastward);
     EXPECT_EQ(Sign(walkedY - startY), GetParam().southward);
