@@ -2,6 +2,7 @@
 // animation and image) against reading the same archive files with read(): the time per megabyte
 // of each and their ratio (database over read).
 
+#include "../SampleTreeFolder.h"
 #include "SampleTree.h"
 
 #include "world/DbxImage.h"
@@ -22,28 +23,6 @@ namespace
 
 const char* const kCharacters[] = {"zel",    "gorbo",  "nuggin",    "tibbet",
                                    "voskel", "grisby", "mrsprocket"};
-
-// The sample tree in a temporary folder, written once and removed at exit.
-class SampleTreeFolder
-{
-public:
-    SampleTreeFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "daubrix-bench-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        if (!SampleData::WriteSampleTree(m_root))
-        {
-            std::abort();
-        }
-    }
-    ~SampleTreeFolder() { std::filesystem::remove_all(m_root); }
-
-    std::string Resources() const { return m_root + "/" + SampleData::kResourceFolder; }
-
-private:
-    std::string m_root;
-};
 
 void LoadThroughDatabase(const std::string& resources)
 {

@@ -3,6 +3,7 @@
 // against reading the same files with read(): the time of each, their ratio (load over read), and
 // the heap the loaded world holds with its art.
 
+#include "../SampleTreeFolder.h"
 #include "Levels.h"
 #include "SampleTree.h"
 
@@ -26,29 +27,6 @@ namespace
 {
 
 constexpr const char* kLevel = "Backlot_A.pbl";
-
-// The sample tree in a temporary folder, written once and removed at exit.
-class SampleTreeFolder
-{
-public:
-    SampleTreeFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "daubrix-bench-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        if (!SampleData::WriteSampleTree(m_root))
-        {
-            std::abort();
-        }
-    }
-    ~SampleTreeFolder() { std::filesystem::remove_all(m_root); }
-
-    std::string Resources() const { return m_root + "/" + SampleData::kResourceFolder; }
-    std::string Levels() const { return m_root + "/" + SampleData::kLevelsFolder; }
-
-private:
-    std::string m_root;
-};
 
 // Every file the load reads: the level's own and every resource archive.
 std::vector<std::string> LevelFiles(const SampleTreeFolder& tree)

@@ -16,31 +16,9 @@ namespace
 
 constexpr int kPropertyIndent = 4;
 
-// The next token as a number; anything else is left for the caller and reads as 0.
-int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
-{
-    KSysScriptToken token;
-    const int32_t kind = tokenizer.NextToken(token);
-    if (kind == KSysScriptToken::Integer)
-    {
-        return token.GetInt();
-    }
-    if (kind == KSysScriptToken::Real)
-    {
-        // Reals outside the integers, and NaN, have no integer value: they clamp (NaN reads 0).
-        const float real = token.GetReal();
-        return real >= 2147483648.0f    ? INT32_MAX
-               : real <= -2147483648.0f ? INT32_MIN
-               : real == real           ? static_cast<int32_t>(real)
-                                        : 0;
-    }
-    tokenizer.PushBack(token);
-    return 0;
-}
-
 int32_t ReadSize(KSysScriptTokenizer& tokenizer)
 {
-    const int32_t size = ReadNumber(tokenizer);
+    const int32_t size = tokenizer.NextNumber();
     return size == 0 ? 1 : size;
 }
 
@@ -74,7 +52,7 @@ bool IsoAnimation::ReadText(KSysScriptTokenizer& tokenizer)
         }
         else if (token.IsWord("frame"))
         {
-            const int32_t frame = ReadNumber(tokenizer);
+            const int32_t frame = tokenizer.NextNumber();
             FrameExtra* extra = GetFrameExtra(frame);
             FrameExtra dropped;
             if (!extra)
@@ -106,22 +84,22 @@ bool IsoAnimation::ReadTextFrame(KSysScriptTokenizer& tokenizer, FrameExtra& ext
         }
         if (token.IsWord("relative2d"))
         {
-            extra.relative2DX = static_cast<int16_t>(ReadNumber(tokenizer));
-            extra.relative2DY = static_cast<int16_t>(ReadNumber(tokenizer));
+            extra.relative2DX = static_cast<int16_t>(tokenizer.NextNumber());
+            extra.relative2DY = static_cast<int16_t>(tokenizer.NextNumber());
         }
         else if (token.IsWord("relativeworld"))
         {
-            extra.relativeWorldX = static_cast<int8_t>(ReadNumber(tokenizer));
-            extra.relativeWorldY = static_cast<int8_t>(ReadNumber(tokenizer));
-            extra.relativeWorldZ = static_cast<int8_t>(ReadNumber(tokenizer));
+            extra.relativeWorldX = static_cast<int8_t>(tokenizer.NextNumber());
+            extra.relativeWorldY = static_cast<int8_t>(tokenizer.NextNumber());
+            extra.relativeWorldZ = static_cast<int8_t>(tokenizer.NextNumber());
         }
         else if (token.IsWord("bbox"))
         {
             BBoxKey box{};
-            box.time = static_cast<uint32_t>(ReadNumber(tokenizer));
-            box.x = ReadNumber(tokenizer);
-            box.y = ReadNumber(tokenizer);
-            box.z = ReadNumber(tokenizer);
+            box.time = static_cast<uint32_t>(tokenizer.NextNumber());
+            box.x = tokenizer.NextNumber();
+            box.y = tokenizer.NextNumber();
+            box.z = tokenizer.NextNumber();
             box.width = ReadSize(tokenizer);
             box.length = ReadSize(tokenizer);
             box.height = ReadSize(tokenizer);

@@ -225,22 +225,6 @@ private:
     std::string m_logFile;
 };
 
-// The audio back end installed for the life of the object.
-class ScopedAudioBackend
-{
-public:
-    explicit ScopedAudioBackend(platform::audio::AudioBackend& backend)
-        : m_previous(platform::audio::InstallBackend(&backend))
-    {
-    }
-    ~ScopedAudioBackend() { platform::audio::InstallBackend(m_previous); }
-    ScopedAudioBackend(const ScopedAudioBackend&) = delete;
-    ScopedAudioBackend& operator=(const ScopedAudioBackend&) = delete;
-
-private:
-    platform::audio::AudioBackend* m_previous;
-};
-
 // Every back end a test installs, in a fresh folder that holds the program, its settings, log,
 // lock file and crash report.
 class AppTest : public ::testing::Test
@@ -304,7 +288,7 @@ private:
     platform::window::ScopedBackend m_window{window};
     platform::display::ScopedBackend m_display{display};
     platform::input::ScopedBackend m_input{input};
-    ScopedAudioBackend m_audio{audio};
+    platform::audio::ScopedAudioBackend m_audio{audio};
 };
 
 } // namespace apptest

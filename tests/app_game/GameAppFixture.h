@@ -169,21 +169,6 @@ protected:
     TestGameApp app;
 
 private:
-    class ScopedAudio
-    {
-    public:
-        explicit ScopedAudio(platform::audio::AudioBackend& backend)
-            : m_previous(platform::audio::InstallBackend(&backend))
-        {
-        }
-        ~ScopedAudio() { platform::audio::InstallBackend(m_previous); }
-        ScopedAudio(const ScopedAudio&) = delete;
-        ScopedAudio& operator=(const ScopedAudio&) = delete;
-
-    private:
-        platform::audio::AudioBackend* m_previous;
-    };
-
     std::filesystem::path m_previous;
     ScopedEnvironment m_runtime;
     ScopedEnvironment m_state;
@@ -192,5 +177,5 @@ private:
     platform::window::ScopedBackend m_window{window};
     platform::display::ScopedBackend m_display{display};
     platform::input::ScopedBackend m_input{input};
-    ScopedAudio m_audio{audio};
+    platform::audio::ScopedAudioBackend m_audio{audio};
 };

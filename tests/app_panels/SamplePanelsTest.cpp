@@ -3,6 +3,7 @@
 // archive, the flag indicators and hit counts with their frames, the loading screen's pictures and
 // the portrait animations of the seven characters.
 
+#include "../app_game/SampleTreeOnce.h"
 #include "CharacterArt.h"
 #include "PanelArt.h"
 #include "PanelDialogs.h"
@@ -36,20 +37,13 @@ protected:
     {
         Karvo::InitMemoryPools();
         DbxImage::Register();
-        s_tree = new TempFolder();
-        ASSERT_TRUE(SampleData::WriteSampleTree(s_tree->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_tree;
-        s_tree = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_script.Load(s_tree->Path("GUI/Dlg.ini").c_str()));
+        ASSERT_TRUE(m_script.Load(SampleTreeOnce().Path("GUI/Dlg.ini").c_str()));
         m_database.GetDataDrive().AddSearchPath(
-            (s_tree->Path() + "/" + SampleData::kResourceFolder).c_str());
+            (SampleTreeOnce().Path() + "/" + SampleData::kResourceFolder).c_str());
     }
 
     // The controls of a panel by id: their class names and entries.
@@ -119,13 +113,10 @@ protected:
         }
     }
 
-    static TempFolder* s_tree;
     int m_artChecked = 0;
     Karvo::KSysScript m_script;
     ResourceDatabase m_database;
 };
-
-TempFolder* SamplePanelsTest::s_tree = nullptr;
 
 void ExpectClasses(const std::map<int32_t, const Karvo::KSysScriptValue*>& controls,
                    std::initializer_list<int32_t> ids, const char* className)

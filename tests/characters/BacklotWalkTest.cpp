@@ -2,6 +2,7 @@
 // scripted controller and updated at a fixed frame time, walk their paths against the level's
 // fences, water, crates and shower and come to rest where the walls leave them.
 
+#include "../app_game/SampleTreeOnce.h"
 #include "../platform/TempFolder.h"
 #include "../world_art/WorldTestSupport.h"
 
@@ -80,29 +81,17 @@ private:
 class BacklotWalkTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_tree = new TempFolder();
-        ASSERT_TRUE(SampleData::WriteSampleTree(s_tree->Path()));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_tree;
-        s_tree = nullptr;
-    }
-
     BacklotWalkTest()
     {
         DbxImage::Register();
         m_database.GetDataDrive().AddSearchPath(
-            (s_tree->Path() + "/" + SampleData::kResourceFolder).c_str());
+            (SampleTreeOnce().Path() + "/" + SampleData::kResourceFolder).c_str());
         const char* old = std::getenv("XDG_CONFIG_HOME");
         m_hadConfig = old != nullptr;
         m_oldConfig = old ? old : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         m_config.WriteFile("daubrix/Kerfunkles Daubrix.reg",
-                           "Paths\\Levels=" + s_tree->Path() + "\n");
+                           "Paths\\Levels=" + SampleTreeOnce().Path() + "\n");
         Game* game = Game::Get();
         game->m_levelFileName = "Backlot_A.pbl";
         game->m_league = 0;
@@ -126,7 +115,6 @@ protected:
         }
     }
 
-    static inline TempFolder* s_tree = nullptr;
     ResourceDatabase m_database;
     TempFolder m_config;
     std::string m_oldConfig;

@@ -187,6 +187,22 @@ TEST(SysScriptTokenizer, PushBackReturnsLastFirstAndRefusesAnEleventh)
     EXPECT_STREQ(token.GetText(), "next");
 }
 
+// Numbers read as integers whatever their form; reals beyond the integers saturate, and any other
+// token is left for the next read.
+TEST(SysScriptTokenizer, NextNumberReadsIntegersRealsAndLeavesTheRest)
+{
+    TextTokenizer tokenizer("12 -7 3.75 -2.5 3000000000.0 -3000000000.0 word 5");
+    const int32_t expected[] = {12, -7, 3, -2, INT32_MAX, INT32_MIN, 0};
+    for (const int32_t value : expected)
+    {
+        EXPECT_EQ(tokenizer.NextNumber(), value);
+    }
+    KSysScriptToken token;
+    ASSERT_EQ(tokenizer.NextToken(token), KSysScriptToken::Identifier);
+    EXPECT_STREQ(token.GetText(), "word");
+    EXPECT_EQ(tokenizer.NextNumber(), 5);
+}
+
 TEST(SysScriptTokenizer, PushedBackTextIsACopy)
 {
     TextTokenizer tokenizer("");

@@ -2,6 +2,7 @@
 // modules, markers and floors it was made with, and its art keeps clear of the draw list's key
 // colour.
 
+#include "../app_game/SampleTreeOnce.h"
 #include "../platform/TempFolder.h"
 #include "../world_art/WorldTestSupport.h"
 
@@ -62,23 +63,11 @@ constexpr LevelFacts kLevels[] = {
 class SampleLevelsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_tree = new TempFolder();
-        ASSERT_TRUE(SampleData::WriteSampleTree(s_tree->Path()));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_tree;
-        s_tree = nullptr;
-    }
-
     SampleLevelsTest()
     {
         DbxImage::Register();
         m_database.GetDataDrive().AddSearchPath(
-            (s_tree->Path() + "/" + SampleData::kResourceFolder).c_str());
+            (SampleTreeOnce().Path() + "/" + SampleData::kResourceFolder).c_str());
         Game::Get()->m_secondVillain = false;
         Game::Get()->m_difficulty = 1;
         s_progress.clear();
@@ -96,7 +85,7 @@ protected:
         m_world = std::make_unique<World>();
         m_world->Initialise(level);
         m_world->SetLoadProgress(&RecordProgress);
-        const std::string folder = s_tree->Path() + "/" + SampleData::kLevelsFolder + "/";
+        const std::string folder = SampleTreeOnce().Path() + "/" + SampleData::kLevelsFolder + "/";
         return m_world->LoadLevel(level, folder.c_str());
     }
 
@@ -123,7 +112,6 @@ protected:
         return objects;
     }
 
-    static inline TempFolder* s_tree = nullptr;
     ResourceDatabase m_database;
     std::unique_ptr<World> m_world;
 };

@@ -8,9 +8,7 @@
 #include "Sys/KSysScriptWriter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace Karvo
@@ -20,30 +18,6 @@ namespace
 {
 
 constexpr const char* kNoImageName = "@";
-
-// The next token as a number; anything else is left for the caller and reads as 0.
-int32_t ReadNumber(KSysScriptTokenizer& tokenizer)
-{
-    KSysScriptToken token;
-    const int32_t kind = tokenizer.NextToken(token);
-    if (kind == KSysScriptToken::Integer)
-    {
-        return token.GetInt();
-    }
-    if (kind == KSysScriptToken::Real)
-    {
-        // A real out of the integers' range saturates; one that is no number reads as 0.
-        const double real = token.GetReal();
-        if (std::isnan(real))
-        {
-            return 0;
-        }
-        return static_cast<int32_t>(std::clamp<double>(real, std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max()));
-    }
-    tokenizer.PushBack(token);
-    return 0;
-}
 
 // The next token as a string or identifier; anything else is left and reads as empty.
 KSysString ReadName(KSysScriptTokenizer& tokenizer)
@@ -76,22 +50,22 @@ bool KGfxAnimation::ReadText(KSysScriptTokenizer& tokenizer)
         }
         if (token.IsWord("Flags"))
         {
-            m_header.playMode = static_cast<uint8_t>(ReadNumber(tokenizer));
+            m_header.playMode = static_cast<uint8_t>(tokenizer.NextNumber());
         }
         else if (token.IsWord("FPS"))
         {
-            m_header.framesPerSecond = static_cast<uint8_t>(ReadNumber(tokenizer));
+            m_header.framesPerSecond = static_cast<uint8_t>(tokenizer.NextNumber());
         }
         else if (token.IsWord("FrameSize"))
         {
-            const int32_t width = ReadNumber(tokenizer);
-            const int32_t height = ReadNumber(tokenizer);
+            const int32_t width = tokenizer.NextNumber();
+            const int32_t height = tokenizer.NextNumber();
             SetSize(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
         }
         else if (token.IsWord("Layer"))
         {
             // A layer beyond the most a file can count is read and dropped.
-            const uint32_t word = static_cast<uint32_t>(ReadNumber(tokenizer));
+            const uint32_t word = static_cast<uint32_t>(tokenizer.NextNumber());
             if (!ReadTextLayer(tokenizer, AddLayer(word)))
             {
                 return false;
@@ -136,8 +110,8 @@ bool KGfxAnimation::ReadTextLayer(KSysScriptTokenizer& tokenizer, int32_t layer)
         }
         if (token.IsWord("Frame"))
         {
-            const int32_t x = ReadNumber(tokenizer);
-            const int32_t y = ReadNumber(tokenizer);
+            const int32_t x = tokenizer.NextNumber();
+            const int32_t y = tokenizer.NextNumber();
             const KSysString name = ReadName(tokenizer);
             lastKept = layer >= 0 && frames.size() < kMaxFrames;
             if (lastKept)
@@ -151,7 +125,7 @@ bool KGfxAnimation::ReadTextLayer(KSysScriptTokenizer& tokenizer, int32_t layer)
         }
         else if (token.IsWord("Flags"))
         {
-            const int32_t flags = ReadNumber(tokenizer);
+            const int32_t flags = tokenizer.NextNumber();
             if (lastKept)
             {
                 frames.back().flags = static_cast<uint32_t>(flags);

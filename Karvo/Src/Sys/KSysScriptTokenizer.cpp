@@ -3,6 +3,7 @@
 #include "Sys/KSysFile.h"
 #include "Sys/KSysLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -180,6 +181,28 @@ bool KSysScriptTokenizer::PushBack(const KSysScriptToken& token)
     }
     m_pushed[m_pushedCount++] = token;
     return true;
+}
+
+int32_t KSysScriptTokenizer::NextNumber()
+{
+    KSysScriptToken token;
+    const int kind = NextToken(token);
+    if (kind == KSysScriptToken::Integer)
+    {
+        return token.GetInt();
+    }
+    if (kind == KSysScriptToken::Real)
+    {
+        const double real = token.GetReal();
+        if (std::isnan(real))
+        {
+            return 0;
+        }
+        return static_cast<int32_t>(std::clamp<double>(real, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+    }
+    PushBack(token);
+    return 0;
 }
 
 int KSysScriptTokenizer::NextToken(KSysScriptToken& token)

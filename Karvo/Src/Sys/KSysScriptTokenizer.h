@@ -29,6 +29,9 @@ public:
 
     // Fills token and returns its kind.
     int NextToken(KSysScriptToken& token);
+    // The next token as a number: an integer, or a real saturated to the 32-bit integers (one
+    // that is no number reads 0). Any other token is left for the next read and reads 0.
+    int32_t NextNumber();
     // The next NextToken returns a copy of token (last pushed, first returned). False, and
     // logged, when kMaxPushBack tokens are already waiting.
     bool PushBack(const KSysScriptToken& token);
