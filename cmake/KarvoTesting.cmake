@@ -59,3 +59,21 @@ endif()
 if(DAUBRIX_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# karvo_tree_path(TARGET NAME SOURCE|BUILD PATH)
+# Defines NAME, for TARGET's code, as the absolute form of PATH, a path in the source tree or the
+# build tree (generator expressions allowed). The path is compiled in relative to its tree and made
+# absolute when the program runs (TreePaths.h), so that objects do not depend on where the
+# checkout lies and a compiler cache serves every clone.
+function(karvo_tree_path target name kind path)
+  if(kind STREQUAL "SOURCE")
+    file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR} ${path})
+    set(_value "TreePaths::Source(\"${_relative}\")")
+  elseif(kind STREQUAL "BUILD")
+    set(_value "TreePaths::Build(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  else()
+    message(FATAL_ERROR "karvo_tree_path: SOURCE or BUILD, not ${kind}")
+  endif()
+  target_compile_definitions(${target} PRIVATE "${name}=${_value}")
+  target_link_libraries(${target} PRIVATE tree_paths)
+endfunction()

@@ -5,8 +5,8 @@
 #include "../SampleTreeFolder.h"
 #include "SampleTree.h"
 
-#include "world/DbxImage.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/DbxImage.h"
+#include "world/art/ResourceDatabase.h"
 
 #include <benchmark/benchmark.h>
 

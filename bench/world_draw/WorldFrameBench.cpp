@@ -7,7 +7,7 @@
 
 #include "MatchDriver.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 
 #include <benchmark/benchmark.h>

@@ -7,9 +7,9 @@
 #include "Levels.h"
 #include "SampleTree.h"
 
-#include "world/DbxImage.h"
-#include "world/ResourceDatabase.h"
 #include "world/World.h"
+#include "world/art/DbxImage.h"
+#include "world/art/ResourceDatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "../kimg_reader/ImageFuzzSupport.h"
 #include "../world_support/WorldFuzzSupport.h"
 
-#include "world/BaseObject.h"
+#include "world/art/BaseObject.h"
 
 using namespace Karvo;
 

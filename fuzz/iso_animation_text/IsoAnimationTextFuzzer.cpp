@@ -4,7 +4,7 @@
 #include "../kimg_reader/ImageFuzzSupport.h"
 #include "../world_support/WorldFuzzSupport.h"
 
-#include "world/IsoAnimation.h"
+#include "world/art/IsoAnimation.h"
 
 #include "Sys/KSysMemFile.h"
 #include "Sys/KSysScriptTokenizer.h"

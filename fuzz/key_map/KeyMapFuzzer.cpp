@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the key map file and rebinds every saved action: the key given for an
 // action is bound to it, and a new binding is found by its key.
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include "Sys/KSysMemoryPools.h"
 

@@ -4,7 +4,7 @@
 
 #include "../world_support/WorldFuzzSupport.h"
 
-#include "world/IsoWorld.h"
+#include "world/art/IsoWorld.h"
 
 #include <cstdio>
 

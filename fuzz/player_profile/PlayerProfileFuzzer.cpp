@@ -2,8 +2,8 @@
 // level, checks its league, writes the file and reads what was written again: the second read
 // finds as many players as the first.
 
-#include "app/Game.h"
-#include "app/PlayerProfile.h"
+#include "app/frontend/PlayerProfile.h"
+#include "app/match/Game.h"
 
 #include "Sys/KSysMemoryPools.h"
 

@@ -4,10 +4,10 @@
 // animations, one without, one of an unregistered type, an animation and an image) and the one
 // resource database over it, made on first use and removed at exit.
 
-#include "world/DbxImage.h"
-#include "world/IsoObject.h"
-#include "world/ResourceDatabase.h"
-#include "world/WorldObjectClassRegistry.h"
+#include "world/art/DbxImage.h"
+#include "world/art/IsoObject.h"
+#include "world/art/ResourceDatabase.h"
+#include "world/art/WorldObjectClassRegistry.h"
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysDataFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "GameFlow.h"
+#include "app/flow/CommandLine.h"
+#include "app/flow/GameFlow.h"
 
 #include "Inp/KInpEvent.h"
 #include "Sys/KSysApp.h"

@@ -5,17 +5,17 @@
 
 #include "characters/Controller.h"
 
-#include "world/BaseObject.h"
 #include "world/Directions.h"
-#include "world/Flag.h"
-#include "world/IsoAnimation.h"
-#include "world/Powerup.h"
 #include "world/World.h"
+#include "world/art/BaseObject.h"
+#include "world/art/IsoAnimation.h"
+#include "world/objects/Flag.h"
+#include "world/objects/Powerup.h"
 
-#include "app/Game.h"
-#include "app/GameRandom.h"
-#include "app/GameSoundManager.h"
-#include "app/Tutorial.h"
+#include "app/flow/GameRandom.h"
+#include "app/match/Game.h"
+#include "app/match/Tutorial.h"
+#include "app/sound/GameSoundManager.h"
 #include "net/GameEvents.h"
 
 #include "Gfx/KGfxImage.h"

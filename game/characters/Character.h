@@ -2,7 +2,7 @@
 
 #include "characters/StepLimit.h"
 
-#include "world/MovingObject.h"
+#include "characters/MovingObject.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "characters/Controller.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "net/GameEvents.h"
 
 #include <new>

@@ -3,12 +3,12 @@
 #include "characters/Character.h"
 #include "characters/ControlSettings.h"
 
-#include "world/BBoxKey.h"
 #include "world/Directions.h"
-#include "world/Shower.h"
 #include "world/World.h"
+#include "world/art/BBoxKey.h"
+#include "world/objects/Shower.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include "Inp/KInpMouse.h"
 #include "Sys/KSysApp.h"

@@ -1,6 +1,6 @@
 #include "characters/PlayerSquad.h"
 
-#include "app/Tutorial.h"
+#include "app/match/Tutorial.h"
 
 void PlayerSquad::SelectCharacter(int32_t id)
 {

@@ -2,11 +2,11 @@
 
 #include "characters/Character.h"
 #include "characters/Controller.h"
-#include "characters/ShowerAI.h"
+#include "characters/ai/ShowerAI.h"
 
 #include "world/World.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 Squad::Squad()
 {

@@ -1,12 +1,12 @@
 #include "net/GameEvents.h"
 
 #include "world/DaubrixObject.h"
-#include "world/Flag.h"
-#include "world/Pickup.h"
-#include "world/Shower.h"
 #include "world/World.h"
+#include "world/objects/Flag.h"
+#include "world/objects/Pickup.h"
+#include "world/objects/Shower.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 

@@ -1,8 +1,8 @@
 #include "net/LocalGameEvents.h"
 
-#include "world/Flag.h"
-#include "world/PaintSoapPickup.h"
-#include "world/Powerup.h"
+#include "world/objects/Flag.h"
+#include "world/objects/PaintSoapPickup.h"
+#include "world/objects/Powerup.h"
 
 #include "characters/Character.h"
 

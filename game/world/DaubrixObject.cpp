@@ -1,13 +1,13 @@
 #include "world/DaubrixObject.h"
 
-#include "world/BaseObject.h"
-#include "world/IsoAnimation.h"
-#include "world/Powerup.h"
 #include "world/World.h"
+#include "world/art/BaseObject.h"
+#include "world/art/IsoAnimation.h"
+#include "world/objects/Powerup.h"
 
-#include "app/Game.h"
-#include "app/GameRandom.h"
-#include "app/GameSoundManager.h"
+#include "app/flow/GameRandom.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 #include "net/GameEvents.h"
 
 #include <algorithm>

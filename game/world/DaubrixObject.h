@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/IsoObject.h"
+#include "world/art/IsoObject.h"
 
 #include "Sys/KSysKeyListEntry.h"
 

@@ -1,9 +1,9 @@
 #include "world/DrawList.h"
 
-#include "world/IsoAnimation.h"
 #include "world/SpriteCopyCache.h"
+#include "world/art/IsoAnimation.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include "Gfx/KGfxImage.h"
 #include "Gfx/KGfxInterface.h"

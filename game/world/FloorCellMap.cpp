@@ -1,7 +1,7 @@
 #include "world/FloorCellMap.h"
 
-#include "world/IsoAnimation.h"
 #include "world/World.h"
+#include "world/art/IsoAnimation.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "world/MarkerRecord.h"
 
-#include "world/LevelData.h"
+#include "world/art/LevelData.h"
 
 #include "Sys/KSysKeyListBlock.h"
 

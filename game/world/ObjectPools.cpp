@@ -1,6 +1,6 @@
 #include "world/ObjectPools.h"
 
-#include "world/BaseObjectHandle.h"
+#include "world/art/BaseObjectHandle.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include "world/BlockingMap.h"
 #include "world/FloorCellMap.h"
-#include "world/IsoWorld.h"
 #include "world/ObjectTileMap.h"
 #include "world/TeamStatus.h"
+#include "world/art/IsoWorld.h"
 
 #include "Sys/KSysArray.h"
 #include "Sys/KSysList.h"

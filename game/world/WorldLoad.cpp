@@ -2,12 +2,12 @@
 
 #include "world/World.h"
 
-#include "world/BaseObjectHandle.h"
 #include "world/LevelFile.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/BaseObjectHandle.h"
+#include "world/art/ResourceDatabase.h"
 
-#include "app/Game.h"
-#include "app/OverheadView.h"
+#include "app/match/Game.h"
+#include "app/match/OverheadView.h"
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysLog.h"

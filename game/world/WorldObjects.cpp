@@ -3,18 +3,18 @@
 
 #include "world/World.h"
 
-#include "world/BaseObjectHandle.h"
-#include "world/DummyFloorObject.h"
-#include "world/DummyModuleBoundaryRegion.h"
-#include "world/DummyPaintSoapRegion.h"
-#include "world/DummyPatrollingAIPoint.h"
-#include "world/DummyPowerupRegion.h"
-#include "world/IsoAnimation.h"
-#include "world/LevelData.h"
 #include "world/ObjectPools.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/BaseObjectHandle.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/LevelData.h"
+#include "world/art/ResourceDatabase.h"
+#include "world/objects/DummyFloorObject.h"
+#include "world/objects/DummyModuleBoundaryRegion.h"
+#include "world/objects/DummyPaintSoapRegion.h"
+#include "world/objects/DummyPatrollingAIPoint.h"
+#include "world/objects/DummyPowerupRegion.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 
 #include "Sys/KSysDDRVArchive.h"

@@ -1,4 +1,5 @@
 #include "GoldenImage.h"
+#include "TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,7 +4,7 @@
 
 #include "MenuFixture.h"
 
-#include "app/LeagueMenu.h"
+#include "app/frontend/LeagueMenu.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 
 #include "MenuFixture.h"
 
-#include "app/OptionsMenu.h"
+#include "app/frontend/OptionsMenu.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 
 #include "SampleTree.h"
 
-#include "app/DaubrixMenu.h"
-#include "app/GameFlow.h"
-#include "app/MainMenu.h"
-#include "app/MenuManager.h"
+#include "app/flow/GameFlow.h"
+#include "app/frontend/DaubrixMenu.h"
+#include "app/frontend/MainMenu.h"
+#include "app/frontend/MenuManager.h"
 
-#include "world/AppKarvo.h"
-#include "world/DbxImage.h"
+#include "world/art/AppKarvo.h"
+#include "world/art/DbxImage.h"
 
 #include "Gfx/KGfxImage.h"
 #include "Gui/KGuiButton.h"

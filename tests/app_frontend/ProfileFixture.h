@@ -5,10 +5,10 @@
 
 #include "FakeSound.h"
 
-#include "app/Game.h"
-#include "app/GameSoundManager.h"
-#include "app/PlayerProfile.h"
-#include "app/RegistrySettings.h"
+#include "app/flow/RegistrySettings.h"
+#include "app/frontend/PlayerProfile.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 
 #include "Sys/KSysMemoryPools.h"
 

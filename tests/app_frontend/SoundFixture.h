@@ -5,8 +5,8 @@
 
 #include "FakeSound.h"
 
-#include "app/GameSoundManager.h"
-#include "app/RegistrySettings.h"
+#include "app/flow/RegistrySettings.h"
+#include "app/sound/GameSoundManager.h"
 
 #include "Sys/KSysApp.h"
 #include "Sys/KSysMemoryPools.h"

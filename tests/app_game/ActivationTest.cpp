@@ -1,9 +1,9 @@
 // The activation hook: the music track that plays when the program is switched away starts
 // again when it comes back, and a paused single-player game keeps its clock stopped.
 
-#include "app/Game.h"
 #include "app/GameApp.h"
-#include "app/GameSoundManager.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 
 #include "Snd/KSndMilesInterface.h"
 #include "Sys/KSysMemoryPools.h"

@@ -7,10 +7,10 @@
 #include "SampleTreeOnce.h"
 #include "TestMovie.h"
 
-#include "app/Game.h"
 #include "app/GameApp.h"
-#include "app/GameSoundManager.h"
-#include "app/RegistrySettings.h"
+#include "app/flow/RegistrySettings.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 
 #include "SampleTree.h"
 

@@ -1,6 +1,6 @@
 #include "GameAppFixture.h"
 
-#include "app/GameFlow.h"
+#include "app/flow/GameFlow.h"
 
 #include <algorithm>
 

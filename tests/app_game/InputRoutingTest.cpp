@@ -1,8 +1,8 @@
 // Where the frame's input records go, as a table: through devices the test fills, the GUI with a
 // window that records what reaches it, the console and the game object's flags.
 
-#include "app/Game.h"
 #include "app/GameApp.h"
+#include "app/match/Game.h"
 
 #include "Gui/KGuiManager.h"
 #include "Gui/KGuiMessages.h"

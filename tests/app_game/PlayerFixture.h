@@ -7,9 +7,9 @@
 
 #include "../app_frontend/GoldenImage.h"
 
-#include "app/DaubrixMenu.h"
-#include "app/MenuManager.h"
-#include "app/PlayerProfile.h"
+#include "app/frontend/DaubrixMenu.h"
+#include "app/frontend/MenuManager.h"
+#include "app/frontend/PlayerProfile.h"
 
 #include "platform/input/InputDevice.h"
 

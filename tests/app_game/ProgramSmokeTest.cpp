@@ -4,6 +4,7 @@
 // and its settings file.
 
 #include "SampleTree.h"
+#include "TreePaths.h"
 
 #include "Sys/KSysMemoryPools.h"
 

@@ -3,7 +3,7 @@
 
 #include "PlayFixture.h"
 
-#include "app/GameFlow.h"
+#include "app/flow/GameFlow.h"
 
 #include "Gui/KGuiEdit.h"
 #include "Inp/KInpEvent.h"

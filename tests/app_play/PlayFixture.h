@@ -4,11 +4,11 @@
 // side panels built from small descriptions with every control the game object drives, portrait
 // animations of three frames served by name, and a random source the test sets.
 
-#include "app/Game.h"
 #include "app/GameApp.h"
-#include "app/LeftDlg.h"
-#include "app/PlayerProfile.h"
-#include "app/RightDlg.h"
+#include "app/frontend/PlayerProfile.h"
+#include "app/match/Game.h"
+#include "app/match/LeftDlg.h"
+#include "app/match/RightDlg.h"
 
 #include "Gfx/KGfxAnimation.h"
 #include "Gfx/KGfxElementAnimation.h"

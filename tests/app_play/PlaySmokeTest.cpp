@@ -8,7 +8,7 @@
 
 #include "../app_game/PlayerFixture.h"
 
-#include "app/MenuIds.h"
+#include "app/frontend/MenuIds.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 #include "world/World.h"

@@ -3,7 +3,7 @@
 
 #include "CharacterFixture.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/Controller.h"
 #include "net/LocalGameEvents.h"

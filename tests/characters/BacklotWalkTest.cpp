@@ -9,12 +9,12 @@
 #include "Levels.h"
 #include "SampleTree.h"
 
-#include "world/DbxImage.h"
-#include "world/ResourceDatabase.h"
 #include "world/World.h"
+#include "world/art/DbxImage.h"
+#include "world/art/ResourceDatabase.h"
 
-#include "app/Game.h"
-#include "app/RegistrySettings.h"
+#include "app/flow/RegistrySettings.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/Controller.h"
 

@@ -1,9 +1,9 @@
 #include "CharacterFixture.h"
 
-#include "world/BaseObjectHandle.h"
-#include "world/MovingObject.h"
+#include "characters/MovingObject.h"
+#include "world/art/BaseObjectHandle.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 
 #include <string>

@@ -4,11 +4,11 @@
 
 #include "CharacterFixture.h"
 
-#include "world/Flag.h"
-#include "world/Powerup.h"
+#include "world/objects/Flag.h"
+#include "world/objects/Powerup.h"
 
-#include "app/Game.h"
-#include "app/GameRandom.h"
+#include "app/flow/GameRandom.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "net/LocalGameEvents.h"
 

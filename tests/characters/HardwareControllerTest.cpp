@@ -4,11 +4,11 @@
 #include "CharacterFixture.h"
 #include "ControlSupport.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/HardwareController.h"
 #include "net/LocalGameEvents.h"
-#include "world/Shower.h"
+#include "world/objects/Shower.h"
 
 #include "Inp/KInpMouse.h"
 

@@ -4,9 +4,9 @@
 
 #include "CharacterFixture.h"
 
+#include "characters/MovingObject.h"
 #include "world/BlockingMap.h"
-#include "world/MovingObject.h"
-#include "world/Projectile.h"
+#include "world/objects/Projectile.h"
 
 #include "characters/Character.h"
 

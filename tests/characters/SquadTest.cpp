@@ -4,12 +4,12 @@
 #include "CharacterFixture.h"
 #include "ControlSupport.h"
 
-#include "app/Game.h"
-#include "characters/AI.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/HardwareController.h"
 #include "characters/PlayerSquad.h"
 #include "characters/Squad.h"
+#include "characters/ai/AI.h"
 #include "net/LocalGameEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "ImageTestSupport.h"
+#include "TreePaths.h"
 
 #include <fstream>
 #include <iterator>

@@ -7,6 +7,7 @@
 #include "Gui/KGuiEdit.h"
 #include "Gui/KGuiListBox.h"
 #include "Gui/KGuiListCtrl.h"
+#include "TreePaths.h"
 
 #include "GuiTestSupport.h"
 

@@ -1,4 +1,5 @@
 #include "platform/system/CrashSignals.h"
+#include "TreePaths.h"
 #include "platform/system/ProgramInfo.h"
 #include "platform/system/SharedLibrary.h"
 #include "platform/system/SystemBackend.h"

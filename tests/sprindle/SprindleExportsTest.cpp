@@ -1,4 +1,6 @@
 // The library's dynamic symbol table defines exactly the seventeen exports.
+#include "TreePaths.h"
+
 #include <gtest/gtest.h>
 
 #include <elf.h>

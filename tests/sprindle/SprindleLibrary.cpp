@@ -1,4 +1,5 @@
 #include "SprindleLibrary.h"
+#include "TreePaths.h"
 
 #include "Sys/KSysException.h"
 

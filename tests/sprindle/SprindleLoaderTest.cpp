@@ -3,6 +3,7 @@
 #include "Gfx/KGfxBlitterLibrary.h"
 #include "Gfx/KGfxBlitterLibraryException.h"
 #include "SprindleLibrary.h"
+#include "TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The run-operation table: one constant address, 184 entries of which copy and black are shared
 // by the two layouts of each geometry.
 #include "SprindleLibrary.h"
+#include "TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "ScriptDescribe.h"
 #include "ScriptTestSupport.h"
+#include "TreePaths.h"
 
 #include "Sys/KSysScript.h"
 #include "Sys/KSysScriptParser.h"

@@ -3,11 +3,11 @@
 
 #include "WorldFixture.h"
 
-#include "world/BaseObjectHandle.h"
 #include "world/DaubrixObject.h"
+#include "world/art/BaseObjectHandle.h"
 
-#include "app/Game.h"
-#include "app/GameSoundManager.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 #include "net/LocalGameEvents.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "WorldFixture.h"
 
-#include "world/BaseObjectHandle.h"
-#include "world/Flag.h"
+#include "world/art/BaseObjectHandle.h"
+#include "world/objects/Flag.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 #include "net/LocalGameEvents.h"

@@ -3,8 +3,8 @@
 #include "WorldFixture.h"
 
 #include "world/DaubrixObject.h"
-#include "world/IsoAnimation.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/ResourceDatabase.h"
 
 #include <gtest/gtest.h>
 

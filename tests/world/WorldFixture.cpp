@@ -1,9 +1,9 @@
 #include "WorldFixture.h"
 
-#include "world/BaseObjectHandle.h"
 #include "world/DaubrixObject.h"
+#include "world/art/BaseObjectHandle.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include <filesystem>
 

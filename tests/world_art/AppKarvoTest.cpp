@@ -5,9 +5,9 @@
 #include "WorldTestSupport.h"
 
 #include "app/GameApp.h"
-#include "world/AppKarvo.h"
-#include "world/IsoAnimation.h"
-#include "world/IsoImageRef.h"
+#include "world/art/AppKarvo.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/IsoImageRef.h"
 
 #include "Gfx/KGfxImage.h"
 #include "Sys/KSysDataDrive.h"

@@ -3,9 +3,9 @@
 
 #include "WorldTestSupport.h"
 
-#include "world/AnimationHandle.h"
-#include "world/BaseObject.h"
-#include "world/IsoObject.h"
+#include "world/art/AnimationHandle.h"
+#include "world/art/BaseObject.h"
+#include "world/art/IsoObject.h"
 
 #include "Sys/KSysMemFile.h"
 

@@ -2,10 +2,11 @@
 // sentinel: clipping, anchors, row stepping, the run-operation table index, refused flags and
 // rows, and the binding of the library itself.
 
+#include "TreePaths.h"
 #include "WorldTestSupport.h"
 
-#include "world/DbxImage.h"
-#include "world/SprindleBinding.h"
+#include "world/art/DbxImage.h"
+#include "world/art/SprindleBinding.h"
 
 #include "Gfx/KGfxBlitterLibraryException.h"
 #include "Gfx/KGfxMemSurface.h"

@@ -3,9 +3,9 @@
 
 #include "WorldTestSupport.h"
 
-#include "world/IsoAnimation.h"
-#include "world/IsoImageRef.h"
-#include "world/SoundHandle.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/IsoImageRef.h"
+#include "world/art/SoundHandle.h"
 
 #include "Sys/KSysMemFile.h"
 #include "Sys/KSysScriptTokenizer.h"

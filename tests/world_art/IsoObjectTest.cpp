@@ -3,8 +3,8 @@
 
 #include "WorldTestSupport.h"
 
-#include "world/IsoAnimation.h"
-#include "world/IsoObject.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/IsoObject.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "WorldTestSupport.h"
 
-#include "world/IsoObject.h"
-#include "world/IsoWorld.h"
+#include "world/art/IsoObject.h"
+#include "world/art/IsoWorld.h"
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysDataFile.h"

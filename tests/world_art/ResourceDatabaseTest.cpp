@@ -3,9 +3,9 @@
 
 #include "WorldTestSupport.h"
 
-#include "world/IsoAnimation.h"
-#include "world/IsoImageRef.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/IsoImageRef.h"
+#include "world/art/ResourceDatabase.h"
 
 #include "Snd/KSndCachedSample.h"
 #include "Snd/KSndInterface.h"

@@ -7,10 +7,10 @@
 #include "RunEncoder.h"
 #include "SampleTree.h"
 
-#include "world/BaseObject.h"
-#include "world/DbxImage.h"
-#include "world/IsoAnimation.h"
-#include "world/IsoImageRef.h"
+#include "world/art/BaseObject.h"
+#include "world/art/DbxImage.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/IsoImageRef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "WorldTestSupport.h"
 
-#include "world/DbxImage.h"
-#include "world/IsoObject.h"
-#include "world/WorldObjectClassRegistry.h"
+#include "world/art/DbxImage.h"
+#include "world/art/IsoObject.h"
+#include "world/art/WorldObjectClassRegistry.h"
 
 #include "Sys/KSysDDRVArchive.h"
 #include "Sys/KSysDataFile.h"

@@ -7,8 +7,8 @@
 #include "../platform/TempFolder.h"
 #include "../sys_files/LogRecorder.h"
 
-#include "world/BBoxKey.h"
-#include "world/ResourceDatabase.h"
+#include "world/art/BBoxKey.h"
+#include "world/art/ResourceDatabase.h"
 
 #include <cstdint>
 #include <memory>

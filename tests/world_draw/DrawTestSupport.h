@@ -4,12 +4,13 @@
 // chosen layers, a sprite that records its draws, and the game object's draw options.
 
 #include "../gfx_images/ImageTestSupport.h"
+#include "TreePaths.h"
 
-#include "world/DbxImage.h"
-#include "world/IsoAnimation.h"
-#include "world/SprindleBinding.h"
+#include "world/art/DbxImage.h"
+#include "world/art/IsoAnimation.h"
+#include "world/art/SprindleBinding.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include "Gfx/KGfxImage.h"
 #include "Gfx/KGfxImageRef.h"

@@ -9,7 +9,7 @@
 
 #include "world/DrawList.h"
 
-#include "app/GameRandom.h"
+#include "app/flow/GameRandom.h"
 #include "characters/Character.h"
 
 #include "Gfx/KGfxMemSurface.h"

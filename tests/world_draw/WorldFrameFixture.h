@@ -6,11 +6,11 @@
 
 #include "../world/WorldFixture.h"
 
-#include "world/BaseObjectHandle.h"
 #include "world/DaubrixObject.h"
 #include "world/World.h"
+#include "world/art/BaseObjectHandle.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include "Sys/KSysStopwatch.h"
 #include "platform/system/TestSystemBackend.h"

@@ -4,15 +4,15 @@
 
 #include "WorldFrameFixture.h"
 
-#include "world/Flag.h"
-#include "world/FloorChangingObject.h"
-#include "world/MovingObject.h"
-#include "world/Projectile.h"
-#include "world/Shower.h"
-#include "world/Turret.h"
+#include "characters/MovingObject.h"
+#include "world/objects/Flag.h"
+#include "world/objects/FloorChangingObject.h"
+#include "world/objects/Projectile.h"
+#include "world/objects/Shower.h"
+#include "world/objects/Turret.h"
 
-#include "app/GameRandom.h"
-#include "app/GameSoundManager.h"
+#include "app/flow/GameRandom.h"
+#include "app/sound/GameSoundManager.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 

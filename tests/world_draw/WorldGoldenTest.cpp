@@ -6,6 +6,7 @@
 
 #include "BacklotWalk.h"
 #include "MatchDriver.h"
+#include "TreePaths.h"
 
 #include "world/DrawList.h"
 #include "world/SpriteCopyCache.h"
@@ -14,7 +15,7 @@
 #include "world/DaubrixObject.h"
 #include "world/ObjectTileMap.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 

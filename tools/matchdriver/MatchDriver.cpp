@@ -1,4 +1,5 @@
 #include "MatchDriver.h"
+#include "TreePaths.h"
 
 #include "CharacterArt.h"
 #include "LevelArt.h"
@@ -6,16 +7,16 @@
 #include "SampleTree.h"
 #include "SharedArt.h"
 
-#include "world/DbxImage.h"
 #include "world/DrawList.h"
-#include "world/ResourceDatabase.h"
-#include "world/SprindleBinding.h"
 #include "world/World.h"
+#include "world/art/DbxImage.h"
+#include "world/art/ResourceDatabase.h"
+#include "world/art/SprindleBinding.h"
 
-#include "app/Game.h"
-#include "app/GameRandom.h"
-#include "app/RegistrySettings.h"
-#include "app/SquadFactory.h"
+#include "app/flow/GameRandom.h"
+#include "app/flow/RegistrySettings.h"
+#include "app/match/Game.h"
+#include "app/match/SquadFactory.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 

@@ -5,7 +5,7 @@
 #include "BacklotWalk.h"
 #include "MatchDriver.h"
 
-#include "app/Game.h"
+#include "app/match/Game.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "AnimationWriter.h"
 
-#include "world/IsoAnimation.h"
+#include "world/art/IsoAnimation.h"
 
 #include "Sys/KSysMemFile.h"
 

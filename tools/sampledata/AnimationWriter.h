@@ -5,7 +5,7 @@
 
 #include "RunEncoder.h"
 
-#include "world/BBoxKey.h"
+#include "world/art/BBoxKey.h"
 
 #include <cstdint>
 #include <string>

@@ -1,3 +1,0 @@
-#include "characters/AI.h"
-
-KSYS_DEFINE_CLASS(AI, Controller)

@@ -1,0 +1,3 @@
+#include "characters/ai/AI.h"
+
+KSYS_DEFINE_CLASS(AI, Controller)

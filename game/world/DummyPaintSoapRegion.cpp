@@ -1,3 +1,0 @@
-#include "world/DummyPaintSoapRegion.h"
-
-KSYS_DEFINE_CLASS(DummyPaintSoapRegion, IsoObject)

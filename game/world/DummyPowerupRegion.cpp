@@ -1,3 +1,0 @@
-#include "world/DummyPowerupRegion.h"
-
-KSYS_DEFINE_CLASS(DummyPowerupRegion, IsoObject)

@@ -1,3 +1,0 @@
-#include "world/FloorChangingObject.h"
-
-KSYS_DEFINE_CLASS(FloorChangingObject, DaubrixObject)

@@ -1,3 +1,0 @@
-#include "world/MovingSidewalk.h"
-
-KSYS_DEFINE_CLASS(MovingSidewalk, DaubrixObject)

@@ -1,3 +1,0 @@
-#include "world/PopupTurret.h"
-
-KSYS_DEFINE_CLASS(PopupTurret, Turret)

@@ -1,3 +1,0 @@
-#include "world/Raft.h"
-
-KSYS_DEFINE_CLASS(Raft, MovingObject)

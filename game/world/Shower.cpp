@@ -1,3 +1,0 @@
-#include "world/Shower.h"
-
-KSYS_DEFINE_CLASS(Shower, DaubrixObject)

@@ -1,3 +1,0 @@
-#include "world/Teleporter.h"
-
-KSYS_DEFINE_CLASS(Teleporter, DaubrixObject)

@@ -1,3 +1,0 @@
-#include "world/Turret.h"
-
-KSYS_DEFINE_CLASS(Turret, DaubrixObject)

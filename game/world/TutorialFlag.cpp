@@ -1,3 +1,0 @@
-#include "world/TutorialFlag.h"
-
-KSYS_DEFINE_CLASS(TutorialFlag, Flag)

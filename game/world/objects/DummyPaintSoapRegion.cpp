@@ -1,0 +1,3 @@
+#include "world/objects/DummyPaintSoapRegion.h"
+
+KSYS_DEFINE_CLASS(DummyPaintSoapRegion, IsoObject)

@@ -1,0 +1,3 @@
+#include "world/objects/DummyPowerupRegion.h"
+
+KSYS_DEFINE_CLASS(DummyPowerupRegion, IsoObject)

@@ -1,0 +1,3 @@
+#include "world/objects/FloorChangingObject.h"
+
+KSYS_DEFINE_CLASS(FloorChangingObject, DaubrixObject)

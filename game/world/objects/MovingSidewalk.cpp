@@ -1,0 +1,3 @@
+#include "world/objects/MovingSidewalk.h"
+
+KSYS_DEFINE_CLASS(MovingSidewalk, DaubrixObject)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "characters/MovingObject.h"
+
+class Character;
+
+// The base of what a character collects by walking into it: refills, powerups and flags. It lies
+// in the moving-object grid under the pickup value and cannot be hit or block shots. Still
+// minimal: the taking, dropping and handling are left to the pickup kinds, which do nothing yet.
+class Pickup : public MovingObject
+{
+    KSYS_DECLARE_CLASS(Pickup)
+
+public:
+    static constexpr uint16_t kBlockedBy = 0x03FB;
+
+    Pickup();
+
+    bool IsBlocking() override { return false; }
+    bool CanBePickedUp() override { return m_holder == nullptr; }
+    bool IsHittable() override { return false; }
+
+    // A character touched the pickup.
+    virtual void PickedUpByCharacter(Character*) {}
+    // The holder lets go of it.
+    virtual void Drop(Character*, bool) {}
+    // Applies the taking of the pickup, on every machine.
+    virtual void HandlePickup(Character*) {}
+
+    Character* GetHolder() const { return m_holder; }
+    void SetHolder(Character* holder) { m_holder = holder; }
+    DaubrixObject* GetSourceDispenser() const { return m_sourceDispenser; }
+    void SetSourceDispenser(DaubrixObject* dispenser) { m_sourceDispenser = dispenser; }
+
+private:
+    Character* m_holder = nullptr;
+    DaubrixObject* m_sourceDispenser = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "world/objects/PopupTurret.h"
+
+KSYS_DEFINE_CLASS(PopupTurret, Turret)

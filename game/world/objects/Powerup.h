@@ -1,0 +1,42 @@
+#pragma once
+
+#include "world/objects/Pickup.h"
+
+#include <cstdint>
+
+namespace Karvo
+{
+class KGfxImage;
+}
+
+// A pickup that gives its holder a special ability for a while. Still minimal: powerups come
+// from their pool, which makes none yet, and their effects are not there.
+class Powerup : public Pickup
+{
+    KSYS_DECLARE_CLASS(Powerup)
+
+public:
+    // A powerup from the pool, in the world; null: there are no pooled powerups yet.
+    static Powerup* NewFromPool() { return nullptr; }
+
+    void SetType(int32_t type) { m_type = type; }
+    int32_t GetType() const { return m_type; }
+    void SetSubtype(int32_t subtype) { m_subtype = subtype; }
+    int32_t GetSubtype() const { return m_subtype; }
+    // Its holder let go of it: the effect is undone (when asked) and it is deleted.
+    void ApplyDrop(bool) {}
+    // Every update of its holder while held: the time of a timed powerup runs out.
+    virtual void HeldUpdate() {}
+    // The picture the side panel shows of a held powerup, and how much of it is left (100 for
+    // all of it): what is left of its time, or of its shots. Still minimal: no picture, all left.
+    Karvo::KGfxImage* GetPanelImage() const { return nullptr; }
+    int32_t GetRemainingPercent() const { return 100; }
+    // Out of the world's powerup list and the world.
+    void Delete();
+    // At the end of a level: out of the world only.
+    void DeleteAtTeardown();
+
+private:
+    int32_t m_type = 0;
+    int32_t m_subtype = 0;
+};

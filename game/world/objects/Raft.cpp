@@ -1,0 +1,3 @@
+#include "world/objects/Raft.h"
+
+KSYS_DEFINE_CLASS(Raft, MovingObject)

@@ -1,0 +1,3 @@
+#include "world/objects/Shower.h"
+
+KSYS_DEFINE_CLASS(Shower, DaubrixObject)

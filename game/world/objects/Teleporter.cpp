@@ -1,0 +1,3 @@
+#include "world/objects/Teleporter.h"
+
+KSYS_DEFINE_CLASS(Teleporter, DaubrixObject)

@@ -1,0 +1,3 @@
+#include "world/objects/Turret.h"
+
+KSYS_DEFINE_CLASS(Turret, DaubrixObject)

@@ -1,0 +1,3 @@
+#include "world/objects/TutorialFlag.h"
+
+KSYS_DEFINE_CLASS(TutorialFlag, Flag)
