@@ -2,7 +2,7 @@
 # As root it installs what is missing with apt-get; otherwise it prints the line to run and stops.
 
 DAUBRIX_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
@@ -31,6 +31,11 @@ daubrix_install_missing() {
   fi
 }
 
+# How many jobs the builds and the test run take: DAUBRIX_JOBS, else one per processor.
 daubrix_jobs() {
-  nproc 2>/dev/null || echo 4
+  if [ -n "${DAUBRIX_JOBS:-}" ]; then
+    echo "$DAUBRIX_JOBS"
+  else
+    nproc 2>/dev/null || echo 4
+  fi
 }
