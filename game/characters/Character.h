@@ -177,6 +177,9 @@ public:
     int32_t GetTimesCovered() const { return m_timesCovered; }
     int32_t GetHitsTally() const { return m_hitsTally; }
     int32_t GetShotsTally() const { return m_shotsTally; }
+    // The damage of its shots that hit, and of all it launched.
+    void AddToHitsTally(int32_t damage) { m_hitsTally += damage; }
+    void AddToShotsTally(int32_t damage) { m_shotsTally += damage; }
     // The tallies of the level's statistics: captures, times covered, hits and shots.
     void SetTallies(int32_t captures, int32_t timesCovered, int32_t hits, int32_t shots)
     {

@@ -4,6 +4,10 @@
 #include "world/art/BaseObjectHandle.h"
 #include "world/objects/Projectile.h"
 
+#include "app/match/Game.h"
+#include "characters/Action.h"
+#include "characters/Character.h"
+
 #include <string>
 #include <vector>
 
@@ -63,8 +67,50 @@ std::vector<Member> PaintBaseObjects()
 
 } // namespace
 
+void RecordingEvents::ObjectHitByPaint(Projectile* projectile, DaubrixObject* object)
+{
+    journal.push_back("hit " + std::to_string(object->GetIndex()));
+    hits.push_back(object);
+    LocalGameEvents::ObjectHitByPaint(projectile, object);
+}
+
+void RecordingEvents::CharacterShowering(Character* character)
+{
+    journal.push_back("showering " + std::to_string(character->GetId()));
+    LocalGameEvents::CharacterShowering(character);
+}
+
+void RecordingEvents::CharacterShowered(Character* character)
+{
+    journal.push_back("showered " + std::to_string(character->GetId()));
+    LocalGameEvents::CharacterShowered(character);
+}
+
+void RecordingEvents::TransmitCharacterAction(Character* character, const ActionRecord& action)
+{
+    journal.push_back("action " + std::to_string(character->GetId()) + " " +
+                      std::to_string(action.type) + " " + std::to_string(action.x) + " " +
+                      std::to_string(action.y));
+}
+
+void RecordingEvents::MinePlaced(Projectile*)
+{
+    journal.push_back("mine placed");
+}
+
+void RecordingEvents::MineRetargeted(Projectile*)
+{
+    journal.push_back("mine retargeted");
+}
+
+void RecordingEvents::ItchingCloud(Projectile*)
+{
+    journal.push_back("cloud");
+}
+
 PaintFixture::PaintFixture()
 {
+    Game::Get()->m_gameEvents = &m_events;
     m_resources.Archive("p.a", PaintAnimations());
     m_resources.Archive("p.o", PaintBaseObjects());
     ResourceDatabase& database = m_resources.Database();
@@ -76,6 +122,7 @@ PaintFixture::PaintFixture()
 PaintFixture::~PaintFixture()
 {
     m_world.reset();
+    Game::Get()->m_gameEvents = nullptr;
     SetProjectileArt(nullptr);
     SetPaintSoapArt(nullptr);
     SetPowerupArt(nullptr);
@@ -89,6 +136,47 @@ Projectile* PaintFixture::NewPellet(int32_t x, int32_t y, int32_t z)
         pellet->Place(x, y, z, nullptr);
     }
     return pellet;
+}
+
+Projectile* PaintFixture::Launch(int32_t team, int32_t direction, int32_t x, int32_t y,
+                                 DaubrixObject* shooter)
+{
+    Projectile* pellet = Projectile::NewFromPool(m_world.get());
+    pellet->SetTeam(team);
+    pellet->SetAnimation(Projectile::AnimationOfTeam(Projectile::kShotAnimations, team));
+    pellet->SetFlightDirection(direction);
+    pellet->Place(x, y, 0, shooter);
+    pellet->OnLaunched(true);
+    return pellet;
+}
+
+void PaintFixture::Fly(Projectile* projectile, uint32_t frameTime)
+{
+    WorldFrameTime = frameTime;
+    WorldClock += frameTime;
+    projectile->Update(++m_stamp);
+}
+
+bool PaintFixture::InWorld(const Projectile* projectile) const
+{
+    for (const Projectile* link = m_world->GetProjectileChain(); link; link = link->GetNext())
+    {
+        if (link == projectile)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PaintFixture::Count(const std::string& text) const
+{
+    int count = 0;
+    for (const std::string& line : LoggedLines())
+    {
+        count += line == text;
+    }
+    return count;
 }
 
 } // namespace PaintTest

@@ -5,7 +5,11 @@
 
 #include "../characters/CharacterFixture.h"
 
+#include "net/LocalGameEvents.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Projectile;
 
@@ -20,6 +24,30 @@ inline constexpr BBoxKey kFloorSplatBox = {0, -8, -4, 0, 16, 8, 1};
 // A crate: a static object of 64 x 48, 48 high, from its position.
 inline constexpr const char* kCrate = "p\\crate.bobj";
 
+// The events of a single-machine game, each applied and written into a journal; the decisions
+// on projectile hits and on who owns a character can be turned off.
+class RecordingEvents : public LocalGameEvents
+{
+public:
+    void ObjectHitByPaint(Projectile* projectile, DaubrixObject* object) override;
+    void CharacterShowering(Character* character) override;
+    void CharacterShowered(Character* character) override;
+    void TransmitCharacterAction(Character* character, const ActionRecord& action) override;
+    bool DecidesProjectileHits() override { return decidesHits; }
+    void MinePlaced(Projectile* mine) override;
+    void MineRetargeted(Projectile* mine) override;
+    void ItchingCloud(Projectile* cloud) override;
+    bool IsCharacterOwnedHere(Character*) override { return ownsCharacters; }
+
+    // "hit <object index>", "showering <id>", "showered <id>", "action <id> <type> <x> <y>",
+    // "mine placed", "mine retargeted", "cloud".
+    std::vector<std::string> journal;
+    // The objects hit, in order.
+    std::vector<DaubrixObject*> hits;
+    bool decidesHits = true;
+    bool ownsCharacters = true;
+};
+
 class PaintFixture : public CharacterFixture
 {
 protected:
@@ -28,6 +56,16 @@ protected:
 
     // A pellet from the pool, placed at (x, y, z) without a shooter.
     Projectile* NewPellet(int32_t x, int32_t y, int32_t z = 0);
+    // A pellet of the team flying in the 16-way direction, launched by the shooter (or none).
+    Projectile* Launch(int32_t team, int32_t direction, int32_t x, int32_t y,
+                       DaubrixObject* shooter = nullptr);
+    // One update of the projectile, a frame of the given length.
+    void Fly(Projectile* projectile, uint32_t frameTime = kFrameTime);
+    // Whether the projectile is still one of the world's.
+    bool InWorld(const Projectile* projectile) const;
+    int Count(const std::string& text) const;
+
+    RecordingEvents m_events;
 };
 
 } // namespace PaintTest

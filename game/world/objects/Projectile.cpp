@@ -102,6 +102,11 @@ void Projectile::Remove(bool withGrid)
 
 void Projectile::DeleteAtTeardown()
 {
+    World* world = GetWorld();
+    if (world && Is(FloatingMine))
+    {
+        world->RemoveMine(this);
+    }
     if (IsoWorld* owner = GetOwner())
     {
         owner->RemoveObjectAt(GetIndex());
