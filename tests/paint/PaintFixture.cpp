@@ -4,7 +4,9 @@
 #include "world/art/BaseObjectHandle.h"
 #include "world/objects/Projectile.h"
 
+#include "app/flow/RegistrySettings.h"
 #include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
 #include "characters/Action.h"
 #include "characters/Character.h"
 
@@ -31,7 +33,13 @@ Bytes Animation(int frames, const BBoxKey& box, uint8_t playMode, uint8_t frames
 
 std::vector<Member> PaintAnimations()
 {
+    std::vector<IsoFrame> gunner(2);
+    gunner[0].boxes = {kCharacterBox, {2, 4, -2, 20, 1, 1, 1}};
+    gunner[1].boxes = {kCharacterBox};
+    Bytes gunnerBytes = AnimBytes(gunner, 1, 16, 16, 10);
+    ImageTest::Append(gunnerBytes, IsoPartBytes(gunner));
     return {
+        {"gunner.anm", gunnerBytes},
         {"pellet.anm", Animation(2, kPelletBox, 1, 10)},
         {"floorsplat.anm", Animation(1, kFloorSplatBox, 0, 1)},
         {"crate.anm", Animation(1, {0, 0, 0, 0, 64, 48, 48}, 0, 1)},
@@ -52,6 +60,18 @@ std::vector<AnimationEntry> PelletAnimations()
     return entries;
 }
 
+// A hero's animations with the standing ones replaced by the gunner's.
+std::vector<AnimationEntry> GunnerAnimations()
+{
+    std::vector<AnimationEntry> entries;
+    for (const AnimationEntry& entry : HeroAnimations())
+    {
+        const bool standing = entry.id >= 65 && entry.id <= 80;
+        entries.push_back({entry.id, standing ? "p\\gunner.anm" : entry.name});
+    }
+    return entries;
+}
+
 std::vector<Member> PaintBaseObjects()
 {
     return {
@@ -62,6 +82,8 @@ std::vector<Member> PaintBaseObjects()
                                           {{0, "p\\refill.anm"}, {90, "p\\refill.anm"}})},
         {"crate.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "crate", 0, {{0, "p\\crate.anm"}})},
+        {"gunner.bobj", BaseObjectBytes("ClassTypeCharacter", "gunner", 0, GunnerAnimations(),
+                                        IntKeyList({{Character::kMaxPaintHitsProperty, 5}}))},
     };
 }
 
@@ -111,6 +133,8 @@ void RecordingEvents::ItchingCloud(Projectile*)
 PaintFixture::PaintFixture()
 {
     Game::Get()->m_gameEvents = &m_events;
+    GameSoundManager::Create(&m_sound);
+    m_sound.log.clear();
     m_resources.Archive("p.a", PaintAnimations());
     m_resources.Archive("p.o", PaintBaseObjects());
     ResourceDatabase& database = m_resources.Database();
@@ -123,6 +147,8 @@ PaintFixture::~PaintFixture()
 {
     m_world.reset();
     Game::Get()->m_gameEvents = nullptr;
+    GameSoundManager::Destroy();
+    RegistrySettings::Destroy();
     SetProjectileArt(nullptr);
     SetPaintSoapArt(nullptr);
     SetPowerupArt(nullptr);
@@ -167,6 +193,27 @@ bool PaintFixture::InWorld(const Projectile* projectile) const
         }
     }
     return false;
+}
+
+std::vector<std::string> PaintFixture::PlayedSounds()
+{
+    std::vector<std::string> files;
+    const std::string marker = " sample ";
+    for (const std::string& line : m_sound.log)
+    {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos)
+        {
+            const std::string path = line.substr(at + marker.size());
+            files.push_back(path.substr(path.find_last_of("/\\") + 1));
+        }
+    }
+    for (int channel = 0; channel < FakeSoundInterface::kChannels; ++channel)
+    {
+        m_sound.Channel(channel).busy = false;
+    }
+    m_sound.log.clear();
+    return files;
 }
 
 int PaintFixture::Count(const std::string& text) const

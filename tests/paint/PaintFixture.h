@@ -5,6 +5,8 @@
 
 #include "../characters/CharacterFixture.h"
 
+#include "../app_frontend/FakeSound.h"
+
 #include "net/LocalGameEvents.h"
 
 #include <cstdint>
@@ -23,6 +25,10 @@ inline constexpr BBoxKey kPelletBox = {0, -3, -3, 0, 6, 6, 6};
 inline constexpr BBoxKey kFloorSplatBox = {0, -8, -4, 0, 16, 8, 1};
 // A crate: a static object of 64 x 48, 48 high, from its position.
 inline constexpr const char* kCrate = "p\\crate.bobj";
+// A character of id 0 (property 0: 5 paint hits) with the 16 x 16 x 32 box, whose standing
+// animations 65 to 80 hold a launch point (a box of time 2) at (4, -2, 20) in frame 0 only, with
+// a second frame without it.
+inline constexpr const char* kGunner = "p\\gunner.bobj";
 
 // The events of a single-machine game, each applied and written into a journal; the decisions
 // on projectile hits and on who owns a character can be turned off.
@@ -64,8 +70,12 @@ protected:
     // Whether the projectile is still one of the world's.
     bool InWorld(const Projectile* projectile) const;
     int Count(const std::string& text) const;
+    // The files of the sounds played since the last call (their folders left out); every channel
+    // is free again.
+    std::vector<std::string> PlayedSounds();
 
     RecordingEvents m_events;
+    FakeSoundInterface m_sound;
 };
 
 } // namespace PaintTest

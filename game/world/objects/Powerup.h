@@ -51,6 +51,9 @@ public:
     // At the end of a level: out of the world only.
     void DeleteAtTeardown();
 
+protected:
+    void SetShotLimit(int32_t limit) { m_shotLimit = limit; }
+
 private:
     void Init(World* world);
 
