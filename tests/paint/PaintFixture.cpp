@@ -40,6 +40,9 @@ std::vector<Member> PaintAnimations()
     ImageTest::Append(gunnerBytes, IsoPartBytes(gunner));
     return {
         {"gunner.anm", gunnerBytes},
+        {"shower.anm", Animation(1, {0, 0, 0, 0, 64, 64, 96}, 1, 1)},
+        {"wash.anm", Animation(3, {0, 0, 0, 0, 64, 64, 96}, 0, 10)},
+        {"washloop.anm", Animation(3, {0, 0, 0, 0, 64, 64, 96}, 1, 10)},
         {"pellet.anm", Animation(2, kPelletBox, 1, 10)},
         {"floorsplat.anm", Animation(1, kFloorSplatBox, 0, 1)},
         {"crate.anm", Animation(1, {0, 0, 0, 0, 64, 48, 48}, 0, 1)},
@@ -72,6 +75,16 @@ std::vector<AnimationEntry> GunnerAnimations()
     return entries;
 }
 
+std::vector<AnimationEntry> ShowerAnimations()
+{
+    std::vector<AnimationEntry> entries = {{0, "p\\shower.anm"}};
+    for (uint16_t id = 177; id <= 183; ++id)
+    {
+        entries.push_back({id, id == 181 ? "p\\washloop.anm" : "p\\wash.anm"});
+    }
+    return entries;
+}
+
 std::vector<Member> PaintBaseObjects()
 {
     return {
@@ -82,6 +95,8 @@ std::vector<Member> PaintBaseObjects()
                                           {{0, "p\\refill.anm"}, {90, "p\\refill.anm"}})},
         {"crate.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "crate", 0, {{0, "p\\crate.anm"}})},
+        {"shower.bobj",
+         BaseObjectBytes("ClassTypeShower", "shower", 0, ShowerAnimations(), IntKeyList({{9, 2}}))},
         {"gunner.bobj", BaseObjectBytes("ClassTypeCharacter", "gunner", 0, GunnerAnimations(),
                                         IntKeyList({{Character::kMaxPaintHitsProperty, 5}}))},
     };

@@ -29,6 +29,10 @@ inline constexpr const char* kCrate = "p\\crate.bobj";
 // animations 65 to 80 hold a launch point (a box of time 2) at (4, -2, 20) in frame 0 only, with
 // a second frame without it.
 inline constexpr const char* kGunner = "p\\gunner.bobj";
+// A shower of team 2 (property 9), 64 x 64 and 96 high from its position: animation 0 one frame,
+// its washing animations 177 to 183 three frames played once at 10 fps, but 181 (id 4's), which
+// loops.
+inline constexpr const char* kShower = "p\\shower.bobj";
 
 // The events of a single-machine game, each applied and written into a journal; the decisions
 // on projectile hits and on who owns a character can be turned off.
