@@ -124,6 +124,21 @@ TEST_F(WorldGolden, BacklotAFramesZeroAndOneHundred)
     CompareWithGolden(match, options, MatchDriver::kDefaultScene, 100);
 }
 
+// Pellets in flight; splats on the floor and on a crate; the covered character beside its shower.
+TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
+{
+    const MatchDriver::Scene* scene = MatchDriver::FindScene("fire");
+    ASSERT_NE(scene, nullptr);
+    const MatchOptions options = scene->options();
+    Match match(options);
+    ASSERT_TRUE(match.IsLoaded()) << match.GetError();
+    for (int32_t frame : scene->frames)
+    {
+        match.RunTo(frame);
+        CompareWithGolden(match, options, scene->name, frame);
+    }
+}
+
 // The hardware mode blits the same pictures, but honours neither see-through drawing nor
 // mirroring nor overlay layers; the sample art has none of the last two, so with the
 // see-through option off both modes draw the same frame.

@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "BacklotFire.h"
 #include "BacklotWalk.h"
 #include "SampleTree.h"
 
@@ -10,6 +11,9 @@ const Scene* FindScene(const std::string& name)
 {
     static const Scene kScenes[] = {
         {kDefaultScene, &BacklotWalk, {0, 100}},
+        // Pellets in flight; splats on the floor and on the crate; the covered character beside
+        // its shower.
+        {"fire", &BacklotFire, {12, 60, 130}},
     };
     for (const Scene& scene : kScenes)
     {
