@@ -34,6 +34,43 @@ void Projectile::Init(World* world)
     SetAnimation(0);
 }
 
+// The queries
+
+bool Projectile::IsBlocking()
+{
+    return false;
+}
+
+bool Projectile::IsSplatSurface()
+{
+    return false;
+}
+
+bool Projectile::CanBePickedUp()
+{
+    return false;
+}
+
+bool Projectile::IsHittable()
+{
+    return false;
+}
+
+bool Projectile::AbsorbsGrenade()
+{
+    return false;
+}
+
+bool Projectile::CanBeSplattered()
+{
+    return false;
+}
+
+bool Projectile::HitByPaint(Projectile*)
+{
+    return false;
+}
+
 int32_t Projectile::Place(int32_t x, int32_t y, int32_t z, DaubrixObject* shooter)
 {
     IsoObject::SetPosition(x, y, z);
@@ -98,6 +135,11 @@ void Projectile::Remove(bool withGrid)
         world->RemoveProjectile(this);
     }
     DeleteAtTeardown();
+}
+
+void Projectile::Kill()
+{
+    Remove(true);
 }
 
 void Projectile::DeleteAtTeardown()

@@ -44,13 +44,14 @@ public:
     // and at the front of its projectile chain; null without a world.
     static Projectile* NewFromPool(World* world);
 
-    bool IsBlocking() override { return false; }
-    bool IsSplatSurface() override { return false; }
-    bool CanBePickedUp() override { return false; }
-    bool IsHittable() override { return false; }
-    bool AbsorbsGrenade() override { return false; }
-    bool CanBeSplattered() override { return false; }
-    bool HitByPaint(Projectile*) override { return false; }
+    // A projectile blocks nothing, takes no splat or paint and cannot be picked up or hit.
+    bool IsBlocking() override;
+    bool IsSplatSurface() override;
+    bool CanBePickedUp() override;
+    bool IsHittable() override;
+    bool AbsorbsGrenade() override;
+    bool CanBeSplattered() override;
+    bool HitByPaint(Projectile* projectile) override;
     // The range time follows: the time the projectile takes for its range at the new speed.
     void SetSpeed(float speed) override;
     // The lowest projectile value that no cell under the footprint holds yet (the last one when
@@ -104,7 +105,7 @@ public:
     // The end of a projectile: out of the grid (with its blocking value, or only out of the grid
     // cells for a splat), the chain and the world, and back into the pool.
     virtual void Remove(bool withGrid);
-    void Kill() { Remove(true); }
+    void Kill();
     // At the end of a level: out of the world only.
     void DeleteAtTeardown();
 
