@@ -11,10 +11,14 @@
 #include "Gui/KGuiManager.h"
 #include "Inp/KInpDevice.h"
 #include "Inp/KInpMouse.h"
+#include "Sys/KSysException.h"
 
 #include "platform/input/InputDevice.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace apptest;
 using Karvo::KGfxModeRequest;
@@ -138,6 +142,44 @@ TEST_F(AppWindow, AToggleWhoseFullScreenSwitchFailsGoesBackToTheWindowedMode)
             EXPECT_FALSE(app.GetVideoInterface()->GetMode().fullScreen);
             EXPECT_EQ(app.GetVideoInterface()->GetMode().width, 640u);
             EXPECT_FALSE(window.IsFullScreen());
+        });
+}
+
+// A step of the change that throws (here the mouse's exclusive change) leaves the application
+// lock free for the mouse's thread.
+TEST_F(AppWindow, AModeChangeThatThrowsLetsTheApplicationLockGo)
+{
+    RunWindowed(
+        [this](TestApp& app)
+        {
+            input.Answer(platform::input::InputCall::SetCooperativeLevel,
+                         platform::input::kGenericFailure, 0, 1,
+                         platform::input::DeviceKind::Mouse);
+            bool threw = false;
+            try
+            {
+                app.SetVideoMode(Mode(true));
+            }
+            catch (Karvo::KSysException* exception)
+            {
+                exception->Delete();
+                threw = true;
+            }
+            EXPECT_TRUE(threw);
+            std::atomic<bool> taken{false};
+            std::thread other(
+                [&]
+                {
+                    app.GetLock().Enter();
+                    taken = true;
+                    app.GetLock().Leave();
+                });
+            for (int wait = 0; wait < 200 && !taken; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(taken) << "the lock stayed held";
+            if (!taken)
+                app.GetLock().Leave();
+            other.join();
         });
 }
 

@@ -468,9 +468,8 @@ void KSysApp::ExitProcess(bool fatal, const char* message)
     RunExitStep(
         [&]
         {
-            pw::ScreenRect outer;
-            const bool hasWindow = m_mainWindow != pw::kNoWindow && window.GetOuterRect(outer);
-            const KSysScreenRect rect = ToScreenRect(outer);
+            KSysScreenRect rect;
+            const bool hasWindow = GetWindowedPlacement(rect);
             m_settings.StoreWindows(hasWindow ? &rect : nullptr, KSysConsole::Control());
         });
     RunExitStep(
@@ -515,6 +514,25 @@ void KSysApp::ExitProcess(bool fatal, const char* message)
     RunExitStep([&] { m_crashReporter.reset(); });
     m_instanceLock.Release();
     platform::system::EndProcess(fatal ? kExitCodeFatal : kExitCodeNormal);
+}
+
+bool KSysApp::GetWindowedPlacement(KSysScreenRect& rect)
+{
+    if (m_mainWindow == pw::kNoWindow)
+        return false;
+    // In full screen the window covers the desktop; the placement to come back to is the one it
+    // had in a window.
+    const bool fullScreen = m_videoInterface && m_videoInterface->GetMode().fullScreen;
+    if (fullScreen && m_restorePlacement.valid == 1)
+    {
+        rect = m_restorePlacement.rect;
+        return true;
+    }
+    pw::ScreenRect outer;
+    if (!pw::Backend().GetOuterRect(outer))
+        return false;
+    rect = ToScreenRect(outer);
+    return true;
 }
 
 void KSysApp::DeleteSystems()

@@ -181,6 +181,9 @@ private:
     // Sound, input and the cursor; then the display systems with their interfaces.
     void DeleteSystems();
     void DeleteDisplays();
+    // Where the window goes in a window: its outer rectangle, or in full screen the rectangle it
+    // had before; false without a window.
+    bool GetWindowedPlacement(KSysScreenRect& rect);
     void OpenLogFile();
     void CloseLogFile();
 
@@ -191,6 +194,7 @@ private:
     void InitSound();
 
     // Display-mode changes.
+    int32_t ChangeVideoModeLocked(const KGfxModeRequest& mode);
     void PrepareWindowForMode(bool fullScreen, bool previousFullScreen);
     void PlaceWindowAfterMode(const KGfxModeRequest& mode);
     void SizeClientArea(int32_t width, int32_t height, const KSysWindowPlacement* at);
