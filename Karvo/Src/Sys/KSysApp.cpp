@@ -19,6 +19,7 @@
 #include "Sys/KSysSystemInfo.h"
 
 #include "platform/display/Display.h"
+#include "platform/system/AwaitedThread.h"
 #include "platform/system/Path.h"
 #include "platform/system/ProgramInfo.h"
 #include "platform/system/SystemBackend.h"
@@ -416,7 +417,14 @@ void KSysApp::ExitV(bool fatal, const char* format, va_list args)
     if (format)
         std::vsnprintf(message, sizeof message, format, args);
     if (!IsMainThread())
-        AskMainThreadToExit(fatal, message);
+    {
+        HandExitToMainThread(fatal, message);
+        // A thread the shut-down waits for (the mouse's, the sound thread) goes back to its loop,
+        // which the shut-down then ends; any other thread waits here for the process's end.
+        if (platform::system::IsAwaitedThread())
+            return;
+        platform::system::WaitForProcessEnd();
+    }
     if (m_exitCounter.fetch_add(1) > 0)
     {
         m_exitCounter.fetch_sub(1);
@@ -425,7 +433,7 @@ void KSysApp::ExitV(bool fatal, const char* format, va_list args)
     ExitProcess(fatal, message);
 }
 
-void KSysApp::AskMainThreadToExit(bool fatal, const char* message)
+void KSysApp::HandExitToMainThread(bool fatal, const char* message)
 {
     {
         std::lock_guard<std::mutex> lock(m_exitRequestMutex);
@@ -434,7 +442,6 @@ void KSysApp::AskMainThreadToExit(bool fatal, const char* message)
     }
     m_quit.store(true);
     pw::Backend().Wake();
-    platform::system::WaitForProcessEnd();
 }
 
 void KSysApp::RunRequestedExit()

@@ -69,8 +69,10 @@ public:
     void InitSystems();
     // The one way the program ends. On the main thread the first call runs the exit and ends the
     // process (0, or 1 after a fatal exit), and a later one returns at once. On another thread
-    // it asks the main thread to exit with the flag and the message, wakes it, and blocks until
-    // the process ends.
+    // it asks the main thread to exit with the flag and the message and wakes it; then a thread
+    // that the shut-down waits for (the mouse's input thread, the sound thread) returns, so that
+    // its loop ends when the shut-down stops it, and any other thread blocks until the process
+    // ends.
     void Exit(bool fatal, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ExitV(bool fatal, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 
@@ -176,7 +178,8 @@ private:
     bool IsMainThread() const;
     // Runs an exit another thread asked for; on the main thread.
     void RunRequestedExit();
-    [[noreturn]] void AskMainThreadToExit(bool fatal, const char* message);
+    // Gives the exit to the main thread: sets the quit flag and wakes its wait.
+    void HandExitToMainThread(bool fatal, const char* message);
     [[noreturn]] void ExitProcess(bool fatal, const char* message);
     // Sound, input and the cursor; then the display systems with their interfaces.
     void DeleteSystems();
