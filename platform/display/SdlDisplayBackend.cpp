@@ -1,7 +1,32 @@
 #include "platform/display/SdlDisplayBackend.h"
 
+#include <cstring>
+
 namespace platform::display
 {
+
+namespace
+{
+
+constexpr const char* kNoDisplayText =
+    "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), so nothing would be "
+    "seen. Run the program on a desktop, over a forwarded X connection or under xvfb-run; "
+    "SDL_VIDEODRIVER=dummy runs it on no display on purpose";
+
+// SDL's drivers that show nothing.
+bool IsUnseenDriver(const char* driver)
+{
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool UserChoseVideoDriver()
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return chosen != nullptr && chosen[0] != 0;
+}
+
+} // namespace
 
 SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window) : m_window(window)
 {
@@ -19,6 +44,11 @@ bool SdlDisplayBackend::Start()
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         m_lastError = "SDL video is not started";
+        return false;
+    }
+    if (IsUnseenDriver(SDL_GetCurrentVideoDriver()) && !UserChoseVideoDriver())
+    {
+        m_lastError = kNoDisplayText;
         return false;
     }
     SDL_DisplayMode desktop{};

@@ -25,6 +25,7 @@
 #include "platform/system/SystemBackend.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Karvo
 {
@@ -49,6 +50,12 @@ std::string& ModulePath()
 {
     static std::string* const path = new std::string;
     return *path;
+}
+
+std::function<void()>& PlatformShutdown()
+{
+    static auto* const shutdown = new std::function<void()>;
+    return *shutdown;
 }
 
 // An object of the class the record names, made in the heap pool; null without a record, a
@@ -110,6 +117,11 @@ void KSysApp::SetModulePath(const std::string& path)
 const std::string& KSysApp::GetModulePath()
 {
     return ModulePath();
+}
+
+void KSysApp::SetPlatformShutdown(std::function<void()> shutdown)
+{
+    PlatformShutdown() = std::move(shutdown);
 }
 
 int WinMain(int argc, char** argv)
@@ -520,6 +532,10 @@ void KSysApp::ExitProcess(bool fatal, const char* message)
         });
     RunExitStep([&] { m_crashReporter.reset(); });
     m_instanceLock.Release();
+    // The back ends go while the process still runs: a GL driver's own exit handlers may run
+    // before any of ours.
+    if (std::function<void()> shutdown = std::exchange(PlatformShutdown(), nullptr))
+        shutdown();
     platform::system::EndProcess(fatal ? kExitCodeFatal : kExitCodeNormal);
 }
 

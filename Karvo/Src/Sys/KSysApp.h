@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     // The program's full path, as the entry point found it.
     static void SetModulePath(const std::string& path);
     static const std::string& GetModulePath();
+    // What the program's main runs to shut its back ends down: called once by the exit, after
+    // every engine system and window is gone and just before the process ends, never from an
+    // exit handler.
+    static void SetPlatformShutdown(std::function<void()> shutdown);
     // Set by the entry point.
     void SetCommandLine(const char* commandLine);
 
