@@ -265,6 +265,27 @@ void FillBackPage(TestApp& app, uint32_t colour)
     page->FillRect(0, 0, 640, 480);
 }
 
+// In full screen the cursor is drawn in the shown frame where the mouse put it, wherever the
+// system's own pointer is said to be.
+TEST_F(AppWindow, InFullScreenTheCursorIsDrawnWhereTheMouseIs)
+{
+    RunWindowed(
+        [this](TestApp& app)
+        {
+            input.SetCursorPosition({-300, 900});
+            ASSERT_EQ(app.SetVideoMode(Mode(true)), 0);
+            ShowWhiteCursor(app);
+            app.SetCursorPosition(100, 60);
+            FillBackPage(app, 0);
+            display.ClearRecords();
+            ASSERT_TRUE(app.PresentFrame());
+            const auto frames = display.Frames();
+            ASSERT_FALSE(frames.empty());
+            EXPECT_NE(frames.back().Pixel(103, 63), 0u);
+            EXPECT_EQ(frames.back().Pixel(90, 50), 0u);
+        });
+}
+
 TEST_F(AppWindow, AfterATwoPageFlipTheNewBackPageGetsWhatTheGuiPaintedLast)
 {
     RunWindowed(

@@ -210,8 +210,11 @@ private:
     void SetPaletteFromApplication();
     void PumpWindowEvents();
     void SetSystemCursorShown(bool shown);
-    // Whether the system cursor's point lies in the mouse's clip rectangle.
+    // Whether the system cursor's point (or the mouse's) lies in the mouse's clip rectangle.
     bool CursorPointInClip(bool useSystemPointer);
+    // Whether the cursor is on the page: the point it is drawn at lies in the mouse's clip
+    // rectangle, and in a window the system's pointer is there too.
+    bool CursorOnThePage();
 
     // Window messages.
     KGuiResult OnSetCursor(bool inClient);
