@@ -28,7 +28,9 @@ bool UserChoseVideoDriver()
 
 } // namespace
 
-SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window) : m_window(window)
+SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window,
+                                     FramePacer::SleepUntil sleep)
+    : m_window(window), m_presenter(std::move(sleep))
 {
 }
 
@@ -92,9 +94,10 @@ Result SdlDisplayBackend::CreateDisplay(const Guid* driver, Display** created)
     return CreateMemoryDisplay(*this, m_registry, m_setup, created);
 }
 
-Result SdlDisplayBackend::Show(const Frame& frame, ShowKind)
+Result SdlDisplayBackend::Show(const Frame& frame, ShowKind kind)
 {
-    return m_presenter.Show(m_window.GetSdlWindow(), frame);
+    // What the loading bar shows at once is not paced, so that a load does not slow down.
+    return m_presenter.Show(m_window.GetSdlWindow(), frame, kind != ShowKind::ShowPrimary);
 }
 
 Result SdlDisplayBackend::SetFullScreen(WindowHandle window, bool fullScreen)

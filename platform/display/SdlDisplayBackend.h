@@ -19,7 +19,9 @@ class SdlDisplayBackend : public DisplayBackend,
                           public platform::window::SdlDisplayHooks
 {
 public:
-    explicit SdlDisplayBackend(platform::window::SdlWindowBackend& window);
+    // sleep: how the presenter's pacing sleeps (tests); by default it really sleeps.
+    explicit SdlDisplayBackend(platform::window::SdlWindowBackend& window,
+                               FramePacer::SleepUntil sleep = {});
     ~SdlDisplayBackend() override;
     SdlDisplayBackend(const SdlDisplayBackend&) = delete;
     SdlDisplayBackend& operator=(const SdlDisplayBackend&) = delete;
