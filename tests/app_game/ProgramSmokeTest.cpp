@@ -41,7 +41,8 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // The program, started in the tree with a video driver (null: the one SDL finds), the dummy
 // sound driver and a home of the tree's own; its standard error goes to "stderr.txt" there.
-pid_t StartProgram(const std::string& tree, const char* videoDriver = "dummy")
+pid_t StartProgram(const std::string& tree, const char* videoDriver = "dummy",
+                   const char* renderer = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -64,6 +65,10 @@ pid_t StartProgram(const std::string& tree, const char* videoDriver = "dummy")
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+        }
+        if (renderer)
+        {
+            setenv("SDL_RENDER_DRIVER", renderer, 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", tree.c_str(), 1);
@@ -125,16 +130,19 @@ int WaitForExit(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// How a run is started and ended: SDL's video driver and the signal.
+// How a run is started and ended: SDL's video driver, its renderer (null: SDL's choice) and the
+// signal.
 struct Ending
 {
     const char* videoDriver;
+    const char* renderer;
     int signal;
 };
 
 void PrintTo(const Ending& ending, std::ostream* out)
 {
-    *out << ending.videoDriver << " " << strsignal(ending.signal);
+    *out << ending.videoDriver << " " << (ending.renderer ? ending.renderer : "-") << " "
+         << strsignal(ending.signal);
 }
 
 class ProgramSmoke : public ::testing::TestWithParam<Ending>
@@ -163,7 +171,7 @@ TEST_P(ProgramSmoke, PlaysTheIntroReachesTheMenusAndClosesOnASignal)
     const std::string tree = s_tree->Path();
     fs::remove(tree + "/Daubrix.log");
     fs::remove(tree + "/Daubrix.ini");
-    const pid_t pid = StartProgram(tree, GetParam().videoDriver);
+    const pid_t pid = StartProgram(tree, GetParam().videoDriver, GetParam().renderer);
     ASSERT_GT(pid, 0);
 
     // The intro plays: its file is open...
@@ -193,13 +201,15 @@ TEST_P(ProgramSmoke, PlaysTheIntroReachesTheMenusAndClosesOnASignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramSmoke,
-                         ::testing::Values(Ending{"dummy", SIGTERM}, Ending{"dummy", SIGINT}),
+                         ::testing::Values(Ending{"dummy", nullptr, SIGTERM},
+                                           Ending{"dummy", nullptr, SIGINT}),
                          [](const ::testing::TestParamInfo<Ending>& info)
                          { return info.param.signal == SIGTERM ? "Terminate" : "Interrupt"; });
 
-// SDL's off-screen driver renders through EGL where the system has it, whose exit handlers the
-// shut-down must not meet.
-INSTANTIATE_TEST_SUITE_P(OffScreen, ProgramSmoke, ::testing::Values(Ending{"offscreen", SIGTERM}),
+// SDL's off-screen driver with a GL renderer, through EGL where the system has it, whose exit
+// handlers the shut-down must not meet.
+INSTANTIATE_TEST_SUITE_P(OffScreen, ProgramSmoke,
+                         ::testing::Values(Ending{"offscreen", "opengles2", SIGTERM}),
                          [](const ::testing::TestParamInfo<Ending>&) { return "Terminate"; });
 
 // The driver SDL falls back to when no display is set and none is chosen.
