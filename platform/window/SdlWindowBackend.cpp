@@ -313,10 +313,8 @@ void SdlWindowBackend::ShowMessageBox(MessageBoxKind kind, const char* title, co
     const bool canShow = m_videoStarted && !IsHeadlessDriver();
     const auto show = [&]
     {
-        const bool ok = SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), title ? title : "", text ? text : "",
+        return SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), title ? title : "", text ? text : "",
                                         m_window) == 0;
-        if (!ok) fprintf(stderr, "DEBUG %s\n", SDL_GetError());
-        return ok;
     };
     if (!canShow || !ShowInChildProcess(show))
         WriteMessageToStandardError(title, text);
