@@ -69,6 +69,12 @@ pid_t StartProgram(const std::string& tree, const char* videoDriver = "dummy",
         if (renderer)
         {
             setenv("SDL_RENDER_DRIVER", renderer, 1);
+            // A GL driver's allocations outlive its unloading at SDL_Quit, where the leak check
+            // of a sanitizer build cannot name them; memory errors are still checked.
+            const char* sanitizer = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(sanitizer ? sanitizer : "") +
+                                        (sanitizer && sanitizer[0] ? ":" : "") + "detect_leaks=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", tree.c_str(), 1);
