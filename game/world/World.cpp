@@ -261,21 +261,3 @@ void World::TriggerGroup(int32_t group)
         }
     }
 }
-
-void World::GatherSpawnRegions() {}
-
-void World::ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id)
-{
-    type = 0;
-    subtype = 0;
-    id = m_nextPickupId++;
-}
-
-Powerup* World::SpawnPowerup(int32_t, int32_t, int32_t, int32_t, uint16_t)
-{
-    return nullptr;
-}
-
-void World::SpawnStartPowerups() {}
-
-void World::RespawnPickups() {}

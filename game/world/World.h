@@ -195,10 +195,13 @@ public:
     // World rules.
     // Every object of the trigger list whose trigger id is the group is triggered, in list order.
     void TriggerGroup(int32_t group);
-    // The spawn points of refills and powerups. Still minimal: none are gathered yet.
+    // The spawn points of refills and powerups, once after loading: the free points of a grid
+    // over the level, each kept at the chance of its region's parameters for the difficulty,
+    // and a refill point at each flag. A region without its base object or a parameter is logged
+    // and gives no points.
     void GatherSpawnRegions();
-    // A powerup type and subtype for a spawn, and the next pickup id. Still minimal: always type 0,
-    // subtype 0.
+    // A random powerup type and subtype from the league's choice (league 0's for another league,
+    // logged), or the forced pickup of the command line, and the next pickup id.
     void ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id);
     // Still minimal: there are no powerups yet, so none is made (null).
     Powerup* SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id);
@@ -242,6 +245,18 @@ private:
     void LoadCharacterArt();
     void LoadSharedArt();
     void ReportProgress(int32_t step, int32_t total) const;
+
+    // The spawn parameters of a region for the difficulty.
+    struct SpawnRegion
+    {
+        int32_t soapChance;  // percent
+        int32_t interval;    // seconds
+        int32_t pointChance; // percent
+    };
+    bool IsSpawnCandidateInLevel(int32_t x, int32_t y) const;
+    bool IsSpawnCandidateFree(int32_t x, int32_t y) const;
+    // Appends the point at the region's chance, or always when forced.
+    void OfferPaintSoapPoint(const SpawnRegion& region, int32_t x, int32_t y, bool force);
 
     // The frame.
     void UpdateRegisteredObjects();

@@ -199,7 +199,6 @@ RulesFixture::RulesFixture() : m_frame(std::make_unique<Frame>())
     // Moving objects take 0.25 units a millisecond at this difficulty.
     game->m_difficulty = 2;
     ForcedPickupOption = ForcedPickup{};
-    GameRandom::Seed(1);
 }
 
 RulesFixture::~RulesFixture()
@@ -212,8 +211,9 @@ RulesFixture::~RulesFixture()
     m_flow.reset();
 }
 
-void RulesFixture::WriteRegions(const Properties& paintSoap, const Properties& powerups) const
+void RulesFixture::WriteRegions(const Properties& paintSoap, const Properties& powerups)
 {
+    m_regionsWritten = true;
     m_resources.Archive(
         "triggers.o",
         {{"paintsoapregion.bobj", BaseObjectBytes("ClassTypePaintSoapREGION", "paintsoapregion", 0,
@@ -222,13 +222,21 @@ void RulesFixture::WriteRegions(const Properties& paintSoap, const Properties& p
                                                 IntKeyList(powerups))}});
 }
 
+void RulesFixture::WritePaintSoapRegionOnly(const Properties& paintSoap)
+{
+    m_regionsWritten = true;
+    m_resources.Archive(
+        "triggers.o",
+        {{"paintsoapregion.bobj", BaseObjectBytes("ClassTypePaintSoapREGION", "paintsoapregion", 0,
+                                                  {}, IntKeyList(paintSoap))}});
+}
+
 void RulesFixture::LoadRulesLevel(const std::vector<Boundary>& boundaries,
                                   const std::vector<Thing>& things)
 {
     if (!m_regionsWritten)
     {
         WriteRegions(AllSpawnParameters(), AllSpawnParameters());
-        m_regionsWritten = true;
     }
     std::vector<std::string> bases = {kBoundary};
     std::vector<Bytes> records;
@@ -250,6 +258,7 @@ void RulesFixture::LoadRulesLevel(const std::vector<Boundary>& boundaries,
     Module("m0.ddrv", bases, records);
     LevelText("t.pbl", "t.off\n0 , \"m0.ddrv\"\n");
     ASSERT_EQ(m_world->LoadLevel("t.pbl", LevelsFolder().c_str()), 0);
+    GameRandom::Seed(m_seed);
     m_world->LogLevelStats();
 }
 

@@ -90,14 +90,18 @@ protected:
 
     // "triggers\paintsoapregion.bobj" and "triggers\powerupregion.bobj" with these parameters;
     // written once, before the first level load.
-    void WriteRegions(const Properties& paintSoap, const Properties& powerups) const;
+    void WriteRegions(const Properties& paintSoap, const Properties& powerups);
+    // Only the paint-and-soap region, without the powerup region.
+    void WritePaintSoapRegionOnly(const Properties& paintSoap);
     // Loads a level of one module at (0, 0) with the boundaries and things, and finishes the load
-    // (every object enters the world and the spawn points are gathered). The regions are written
-    // with every parameter when the test wrote none.
+    // (every object enters the world and the spawn points are gathered, with the random generator
+    // seeded by m_seed just before). The regions are written with every parameter when the test
+    // wrote none.
     void LoadRulesLevel(const std::vector<Boundary>& boundaries, const std::vector<Thing>& things);
     Flag* TeamFlag(int32_t team) const;
 
     RecordingEvents m_events;
+    uint32_t m_seed = 1;
     std::unique_ptr<GameFlow> m_flow;
 
 private:
