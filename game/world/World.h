@@ -206,12 +206,28 @@ public:
     // A random powerup type and subtype from the league's choice (league 0's for another league,
     // logged), or the forced pickup of the command line, and the next pickup id.
     void ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id);
-    // Still minimal: there are no powerups yet, so none is made (null).
+    // A powerup from the pool of the type and subtype with the pickup id; on the machine that
+    // decides the world moved to the nearest free spot and announced; then laid at the point.
+    // A type or subtype outside the tables is refused (logged, null).
     Powerup* SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id);
-    // The powerups that lie at the start of a level, and the pickups that come back. Still
-    // minimal: none are spawned.
+    // A refill from the pool of the kind (0 paint, 1 soap) and amount for the spawn point; on the
+    // machine that decides the world moved to the nearest free spot, counted (paint) and
+    // announced.
+    PaintSoapPickup* SpawnPaintSoap(int32_t spawnPoint, int32_t kind, int32_t amount, int32_t x,
+                                    int32_t y, uint16_t id);
+    // On the machine that decides the world, a powerup at every powerup spawn point, at the first
+    // update.
     void SpawnStartPowerups();
+    // On the machine that decides the world, a refill at every spawn point whose time has come:
+    // paint 20 while fewer than 5 paint refills lie in the world, else soap or paint by the
+    // point's soap chance.
     void RespawnPickups();
+    // The spawn point's next refill comes its interval from now; nothing for an index outside the
+    // list.
+    void RestartSpawnTimer(int32_t spawnPoint);
+    // The paint refills lying in the world, as the machine that decides the world counts them.
+    int32_t GetPaintPickupCount() const { return m_paintPickupCount; }
+    void CountPaintPickups(int32_t change) { m_paintPickupCount += change; }
     const Karvo::KSysArrayOf<PaintSoapSpawnPoint>& GetPaintSoapSpawns() const
     {
         return m_paintSoapSpawns;

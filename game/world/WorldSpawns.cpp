@@ -7,11 +7,14 @@
 #include "world/art/BaseObjectHandle.h"
 #include "world/art/ResourceDatabase.h"
 #include "world/objects/Flag.h"
+#include "world/objects/PaintSoapPickup.h"
+#include "world/objects/Powerup.h"
 
 #include "app/flow/CommandLine.h"
 #include "app/flow/GameRandom.h"
 #include "app/match/Game.h"
 #include "app/match/PointInRect.h"
+#include "net/GameEvents.h"
 
 #include "Sys/KSysLog.h"
 
@@ -35,6 +38,18 @@ constexpr int32_t kEmptyRowsToStop = 20;
 constexpr int32_t kInsideRetry = 3;
 constexpr int32_t kCandidateReach = 15;
 constexpr uint32_t kMillisecondsPerSecond = 1000;
+
+// Refills: a spawn point's due time while its refill lies in the world; the amounts; below this
+// many paint refills in the world a point gives paint.
+constexpr uint32_t kRefillLying = 0xFFFFFFFF;
+constexpr int32_t kSmallPaint = 10;
+constexpr int32_t kForcedPaint = 20;
+constexpr int32_t kBigSoap = 2;
+constexpr int32_t kSmallSoap = 5;
+constexpr int32_t kFewestPaintRefills = 5;
+// The refill the gathering lays down for a moment: soap 2 at (100, 100), of no spawn point.
+constexpr int32_t kProbeRefillAt = 100;
+constexpr uint16_t kProbeRefillId = 5010;
 
 // The region properties by difficulty 0, 1 and 2 (any other value).
 struct RegionKeys
@@ -191,6 +206,14 @@ void World::GatherSpawnRegions()
         }
     }
 
+    // A soap refill lies at (100, 100) until the points are gathered.
+    PaintSoapPickup* probe = PaintSoapPickup::NewFromPool(this);
+    probe->SetKind(PaintSoapPickup::Soap);
+    probe->SetAmount(kBigSoap);
+    probe->SetAnimation(PaintSoapPickup::AnimationOf(PaintSoapPickup::Soap, kBigSoap));
+    probe->SetPickupId(kProbeRefillId);
+    probe->Place(kProbeRefillAt, kProbeRefillAt, 0);
+
     // The points at the two flags always give paint.
     if (paintSoapRegion)
     {
@@ -203,6 +226,7 @@ void World::GatherSpawnRegions()
             }
         }
     }
+    probe->Remove();
     Karvo::KSysObject::Release(paintSoapHandle);
     Karvo::KSysObject::Release(powerupHandle);
 }
@@ -235,11 +259,105 @@ void World::ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id)
     }
 }
 
-Powerup* World::SpawnPowerup(int32_t, int32_t, int32_t, int32_t, uint16_t)
+Powerup* World::SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id)
 {
-    return nullptr;
+    if (!Powerup::IsValidType(type) || !Powerup::IsValidSubtype(subtype))
+    {
+        KSysLog("WORLD ERROR: refused a powerup of type %d, subtype %d\r\n", type, subtype);
+        return nullptr;
+    }
+    Powerup* powerup = Powerup::NewFromPool(this);
+    powerup->SetType(type);
+    powerup->SetSubtype(subtype);
+    powerup->SetPickupId(id);
+    GameEvents* events = Game::Get()->m_gameEvents;
+    if (events && events->DecidesWorld())
+    {
+        powerup->FindFreePosition(x, y, true, true);
+        events->PowerupSpawned(powerup, x, y);
+    }
+    powerup->Place(x, y, 0);
+    return powerup;
 }
 
-void World::SpawnStartPowerups() {}
+PaintSoapPickup* World::SpawnPaintSoap(int32_t spawnPoint, int32_t kind, int32_t amount, int32_t x,
+                                       int32_t y, uint16_t id)
+{
+    PaintSoapPickup* pickup = PaintSoapPickup::NewFromPool(this);
+    pickup->SetSpawnSlot(spawnPoint);
+    pickup->SetKind(kind);
+    pickup->SetAmount(amount);
+    pickup->SetAnimation(PaintSoapPickup::AnimationOf(kind, amount));
+    GameEvents* events = Game::Get()->m_gameEvents;
+    const bool decides = events && events->DecidesWorld();
+    if (decides)
+    {
+        pickup->FindFreePosition(x, y, true, true);
+        if (kind == PaintSoapPickup::Paint)
+        {
+            ++m_paintPickupCount;
+        }
+    }
+    pickup->Place(x, y, 0);
+    pickup->SetPickupId(id);
+    if (decides)
+    {
+        events->PaintSoapSpawned(pickup, x, y);
+    }
+    return pickup;
+}
 
-void World::RespawnPickups() {}
+void World::SpawnStartPowerups()
+{
+    for (int32_t index = 0; index < m_powerupSpawns.GetSize(); ++index)
+    {
+        int32_t type = 0;
+        int32_t subtype = 0;
+        uint16_t id = 0;
+        ChoosePowerup(type, subtype, id);
+        SpawnPowerup(type, subtype, m_powerupSpawns[index].x, m_powerupSpawns[index].y, id);
+    }
+}
+
+void World::RespawnPickups()
+{
+    GameEvents* events = Game::Get()->m_gameEvents;
+    if (!events || !events->DecidesWorld())
+    {
+        return;
+    }
+    for (int32_t index = 0; index < m_paintSoapSpawns.GetSize(); ++index)
+    {
+        PaintSoapSpawnPoint& point = m_paintSoapSpawns[index];
+        if (point.due == kRefillLying || point.due > WorldClock)
+        {
+            continue;
+        }
+        point.due = kRefillLying;
+        int32_t kind = PaintSoapPickup::Paint;
+        int32_t amount = kForcedPaint;
+        if (m_paintPickupCount < kFewestPaintRefills)
+        {
+            KSysLog("Forcing paint spawn because only %d current paints\r\n", m_paintPickupCount);
+        }
+        else if (GameRandom::Next() % 100 < point.soapChance)
+        {
+            kind = PaintSoapPickup::Soap;
+            amount = GameRandom::Next() % 2 == 1 ? kBigSoap : kSmallSoap;
+        }
+        else
+        {
+            amount = GameRandom::Next() % 2 == 1 ? kSmallPaint : kForcedPaint;
+        }
+        SpawnPaintSoap(index, kind, amount, point.x, point.y, m_nextPickupId++);
+    }
+}
+
+void World::RestartSpawnTimer(int32_t spawnPoint)
+{
+    if (spawnPoint >= 0 && spawnPoint < m_paintSoapSpawns.GetSize())
+    {
+        PaintSoapSpawnPoint& point = m_paintSoapSpawns[spawnPoint];
+        point.due = WorldClock + point.interval;
+    }
+}

@@ -56,7 +56,6 @@ protected:
         ASSERT_NE(TeamFlag(1), nullptr);
         ASSERT_NE(TeamFlag(2), nullptr);
     }
-    Character* Hero(int32_t id) const { return m_world->GetCharacter(id); }
     void FlagFrame(Flag* flag, uint32_t time)
     {
         WorldFrameTime = time;
@@ -135,10 +134,8 @@ TEST_F(FlagTest, ATouchReportsAsTheTableSaysAndTheTrainingFlagTellsTheTutorial)
         for (const TouchCase& touch : kTouches)
         {
             SCOPED_TRACE(std::string(touch.name) + (training ? " (training)" : ""));
-            m_world = std::make_unique<World>();
-            m_world->Initialise("test");
+            NewWorld();
             m_world->SetTutorial(training);
-            Game::Get()->m_world = m_world.get();
             LoadFlags();
             std::vector<std::string> told;
             Tutorial::Adopt(new RecordingTutorial(told));
@@ -256,9 +253,7 @@ TEST_F(FlagTest, ALyingFlagWalksHomeWhenItsTimeReaches5000Ms)
     for (const uint32_t last : {99u, 100u})
     {
         SCOPED_TRACE(last);
-        m_world = std::make_unique<World>();
-        m_world->Initialise("test");
-        Game::Get()->m_world = m_world.get();
+        NewWorld();
         LoadFlags();
         m_events.journal.clear();
         Flag* flag = TeamFlag(2);
@@ -345,10 +340,8 @@ TEST_F(FlagTest, OnlyAPlainFlagStepsByItself)
     for (const bool training : {false, true})
     {
         SCOPED_TRACE(training);
-        m_world = std::make_unique<World>();
-        m_world->Initialise("test");
+        NewWorld();
         m_world->SetTutorial(training);
-        Game::Get()->m_world = m_world.get();
         LoadFlags();
         Flag* flag = TeamFlag(1);
         WorldFrameTime = 40; // 40 x 0.25: 10 units
@@ -417,9 +410,7 @@ TEST_F(FlagTest, AClientsFlagWalksByTheQueuedStepTypesAndPlaceActions)
     for (const NetworkMoveCase& move : cases)
     {
         SCOPED_TRACE(move.x * 1000 + move.y);
-        m_world = std::make_unique<World>();
-        m_world->Initialise("test");
-        Game::Get()->m_world = m_world.get();
+        NewWorld();
         LoadFlags();
         m_events.decidesFlags = false;
         Flag* flag = TeamFlag(2);

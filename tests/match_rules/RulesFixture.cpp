@@ -9,6 +9,7 @@
 #include "app/flow/GameFlow.h"
 #include "app/flow/GameRandom.h"
 #include "app/match/Game.h"
+#include "app/match/Tutorial.h"
 #include "characters/Character.h"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ RulesFixture::~RulesFixture()
     Game* game = Game::Get();
     game->m_gameEvents = nullptr;
     game->m_world = nullptr;
+    game->m_tutorial = false;
+    Tutorial::Destroy();
     ForcedPickupOption = ForcedPickup{};
     m_world.reset();
     m_flow.reset();
@@ -265,6 +268,25 @@ void RulesFixture::LoadRulesLevel(const std::vector<Boundary>& boundaries,
 Flag* RulesFixture::TeamFlag(int32_t team) const
 {
     return m_world->GetTeamFlag(team);
+}
+
+void RulesFixture::Walk(Character* character, int32_t stepAction, int frames)
+{
+    character->SetOwnController(&m_walker);
+    m_walker.SetCharacter(character);
+    m_walker.script = [stepAction](ScriptedController& controller)
+    { controller.QueueAction(stepAction); };
+    Frames(character, frames);
+    m_walker.script = nullptr;
+    character->SetOwnController(nullptr);
+    m_walker.SetCharacter(nullptr);
+}
+
+void RulesFixture::NewWorld()
+{
+    m_world = std::make_unique<World>();
+    m_world->Initialise("test");
+    Game::Get()->m_world = m_world.get();
 }
 
 } // namespace RulesTest

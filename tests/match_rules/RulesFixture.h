@@ -99,8 +99,14 @@ protected:
     // wrote none.
     void LoadRulesLevel(const std::vector<Boundary>& boundaries, const std::vector<Thing>& things);
     Flag* TeamFlag(int32_t team) const;
+    Character* Hero(int32_t id) const { return m_world->GetCharacter(id); }
+    // Walks the character for the frames by the step action (1 to 8), one step a frame.
+    void Walk(Character* character, int32_t stepAction, int frames);
+    // A new empty world in place of the fixture's, for the next row of a table.
+    void NewWorld();
 
     RecordingEvents m_events;
+    ScriptedController m_walker;
     uint32_t m_seed = 1;
     std::unique_ptr<GameFlow> m_flow;
 

@@ -45,12 +45,6 @@ protected:
         }
         return points;
     }
-    void NewWorld()
-    {
-        m_world = std::make_unique<World>();
-        m_world->Initialise("test");
-        Game::Get()->m_world = m_world.get();
-    }
 };
 
 // Two boundaries: one of 400 x 400 at the origin (its corner point counts through the point 3

@@ -4,6 +4,7 @@
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
+#include "MatchSounds.h"
 #include "MenuArt.h"
 #include "MenuSounds.h"
 #include "MenuTexts.h"
@@ -86,7 +87,7 @@ bool WriteSampleTree(const std::string& root)
     std::filesystem::create_directories(levels, error);
     if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
         !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
-        !WriteMenuTexts(root))
+        !WriteMatchSounds(root) || !WriteMenuTexts(root))
     {
         return false;
     }
