@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "BacklotCapture.h"
 #include "BacklotWalk.h"
 #include "SampleTree.h"
 
@@ -10,6 +11,7 @@ const Scene* FindScene(const std::string& name)
 {
     static const Scene kScenes[] = {
         {kDefaultScene, &BacklotWalk, {0, 100}},
+        {"capture", &BacklotCapture, {kCaptureCarriedFrame, kCaptureDoneFrame}},
     };
     for (const Scene& scene : kScenes)
     {
