@@ -5,8 +5,13 @@
 #include "MatchDriver.h"
 
 #include "world/World.h"
+#include "world/objects/Flag.h"
 #include "world/objects/PaintSoapPickup.h"
 #include "world/objects/Powerup.h"
+
+#include "app/flow/CommandLine.h"
+#include "characters/Action.h"
+#include "characters/Character.h"
 
 #include "../world_art/WorldTestSupport.h"
 
@@ -60,6 +65,58 @@ protected:
 
     Match m_match;
 };
+
+// Every powerup an earthquake, as the command line's word would have it.
+struct ForcedEarthquakes
+{
+    ForcedEarthquakes() { ForcedPickupOption = {true, Powerup::General, 25}; }
+    ~ForcedEarthquakes() { ForcedPickupOption = ForcedPickup{}; }
+};
+
+// Character 0 takes team 2's flag; character 3 takes an earthquake and sets it off, which makes
+// character 0 drop the flag where it stands; 5000 ms later the flag is back home.
+TEST(BacklotRulesFlag, AnEnemysEarthquakeDropsTheCarriedFlagAndItGoesHome)
+{
+    const ForcedEarthquakes earthquakes;
+    MatchOptions options;
+    options.scripts[0] = {{1, Action::Place, 1380, 1312}, {30, Action::StepWest}};
+    options.scripts[3] = {{40, Action::FacePoint, 0, 0},
+                          {1, Action::Place, 940, 960},
+                          {3, Action::StepEast},
+                          {1, Action::DropGeneral}};
+    Match match(options);
+    ASSERT_TRUE(match.IsLoaded()) << match.GetError();
+    World* world = match.GetWorld();
+    Flag* flag = world->GetTeamFlag(2);
+    Character* carrier = match.GetCharacter(0);
+    Character* enemy = match.GetCharacter(3);
+
+    match.RunTo(40);
+    ASSERT_EQ(carrier->GetCarriedFlag(), flag);
+    const int32_t x = carrier->GetX();
+    const int32_t y = carrier->GetY();
+    match.RunTo(44);
+    ASSERT_NE(enemy->GetHeldGeneral(), nullptr);
+    EXPECT_EQ(enemy->GetHeldGeneral()->GetSubtype(), 25);
+    match.RunTo(45);
+    EXPECT_EQ(enemy->GetHeldGeneral(), nullptr);
+    EXPECT_TRUE(world->IsShaking());
+    EXPECT_EQ(carrier->GetCarriedFlag(), nullptr);
+    EXPECT_EQ(flag->GetHolder(), nullptr);
+    EXPECT_TRUE(flag->IsDropped());
+    EXPECT_EQ(flag->GetX(), x);
+    EXPECT_EQ(flag->GetY(), y);
+    EXPECT_EQ(flag->GetZ(), 0);
+
+    // 250 frames of 20 ms: the lying time is up, and with no route to walk the flag is home.
+    match.RunTo(294);
+    EXPECT_TRUE(flag->IsDropped());
+    match.RunTo(296);
+    EXPECT_FALSE(flag->IsDropped());
+    EXPECT_TRUE(flag->IsAtHome());
+    EXPECT_EQ(flag->GetHome().x, 1312);
+    EXPECT_EQ(flag->GetHome().y, 1312);
+}
 
 TEST_F(BacklotRules, TheLevelGivesItsSpawnPointsOnFreeFloor)
 {
