@@ -255,6 +255,16 @@ void World::RemoveProjectile(Projectile* projectile)
     projectile->SetLinks(nullptr, nullptr);
 }
 
+void World::SetTeamFlag(Flag* flag, int32_t team)
+{
+    (team == 1 ? m_flags[0] : m_flags[1]) = flag;
+}
+
+Flag* World::GetTeamFlag(int32_t team) const
+{
+    return team == 1 ? m_flags[0] : m_flags[1];
+}
+
 const Karvo::KSysListOf<World::Rectangle>& World::GetModuleBoundaries(int32_t module) const
 {
     static const Karvo::KSysListOf<Rectangle> none;

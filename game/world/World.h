@@ -147,8 +147,9 @@ public:
 
     // Team 1's for 1, team 2's for any other value.
     TeamStatus& GetTeamStatus(int32_t team) { return team == 1 ? m_teams[0] : m_teams[1]; }
-    void SetTeamFlag(Flag* flag, int32_t team) { (team == 1 ? m_flags[0] : m_flags[1]) = flag; }
-    Flag* GetTeamFlag(int32_t team) const { return team == 1 ? m_flags[0] : m_flags[1]; }
+    // The flag of team 1 for 1, of team 2 for any other value.
+    void SetTeamFlag(Flag* flag, int32_t team);
+    Flag* GetTeamFlag(int32_t team) const;
     void SetTeamShower(Shower* shower, int32_t team)
     {
         (team == 1 ? m_showers[0] : m_showers[1]) = shower;
