@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace RulesTest;
 
 namespace
@@ -38,7 +40,7 @@ TEST_F(TeamStatusTest, PaintStaysWithinItsEndsAndDoesNotChangeWhileFrozen)
     };
     for (const PaintCase& paint : cases)
     {
-        SCOPED_TRACE(paint.start * 1000 + paint.delta);
+        SCOPED_TRACE(std::to_string(paint.start) + " + " + std::to_string(paint.delta));
         TeamStatus status(1);
         status.SetPaint(paint.start);
         Game::Get()->SetPaintMeter(1, 50);
