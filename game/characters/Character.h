@@ -101,7 +101,8 @@ public:
     void AfterStep(int32_t dx, int32_t dy, bool& changeAnimation);
     // True when the step met projectiles, mines or clouds other than its own, which hit it.
     bool TouchProjectiles(int32_t dx, int32_t dy);
-    // True when the step met pickups. Still minimal: it meets none yet.
+    // The flags and pickups the step meets, each asked in turn whether the character takes it;
+    // true when the step met any.
     bool TouchPickups(int32_t dx, int32_t dy);
     // Teleporters and moving sidewalks under the character. Still minimal: nothing yet.
     void ApplyFloorObjects();
@@ -191,6 +192,7 @@ public:
     }
     uint32_t GetTimeSinceLastShot() const { return m_timeSinceLastShot; }
     int32_t GetReloadTime() const { return m_reloadTime; }
+    void SetReloadTime(int32_t time) { m_reloadTime = time; }
     int32_t GetCaptures() const { return m_captures; }
     void SetCaptures(int32_t captures) { m_captures = captures; }
     int32_t GetPaintHits() const { return m_paintHits; }
@@ -227,6 +229,7 @@ public:
     bool HasTripleShot() const { return m_tripleShot; }
     bool HasDoubleShot() const { return m_doubleShot; }
     bool IsInvisible() const { return m_invisible; }
+    bool HasSplatterTouch() const { return m_splatterTouch; }
     uint16_t GetSavedBlockedByMask() const { return m_savedBlockedBy; }
 
     // The timed effects that hits and powerups put on the character: on for the time, in ms.

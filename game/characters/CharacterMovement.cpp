@@ -6,6 +6,7 @@
 
 #include "world/NextDirection.h"
 #include "world/World.h"
+#include "world/objects/Pickup.h"
 #include "world/objects/Projectile.h"
 
 #include "Sys/KSysList.h"
@@ -102,6 +103,9 @@ void Character::StopMoving()
 namespace
 {
 
+// What a step meets of the blocking map as pickups: flags and the pickups' value.
+constexpr uint16_t kPickupValues = BlockingMap::kFlag | BlockingMap::kPickup;
+
 // The animations of walking, standing, idling and ducking, which a step may replace.
 bool IsMovementAnimation(int32_t id)
 {
@@ -152,9 +156,31 @@ bool Character::TouchProjectiles(int32_t dx, int32_t dy)
     return !projectiles.empty();
 }
 
-bool Character::TouchPickups(int32_t, int32_t)
+bool Character::TouchPickups(int32_t dx, int32_t dy)
 {
-    return false;
+    int32_t testX = dx;
+    int32_t testY = dy;
+    bool impassableFloor = false;
+    if (!CheckTileMapsForMoving(testX, testY, kPickupValues, impassableFloor, false))
+    {
+        return false;
+    }
+    int32_t sweepX = dx;
+    int32_t sweepY = dy;
+    Karvo::KSysListOf<DaubrixObject*> touched;
+    if (!GetObjectsHit(sweepX, sweepY, touched, MovingObject::TouchPickups, nullptr, false))
+    {
+        return false;
+    }
+    // A taking may remove its pickup at once; the list keeps only the pointers met.
+    for (auto* node = touched.GetHead(); node; node = node->next)
+    {
+        if (auto* pickup = dynamic_cast<Pickup*>(node->value))
+        {
+            pickup->PickedUpByCharacter(this);
+        }
+    }
+    return true;
 }
 
 void Character::ApplyFloorObjects() {}

@@ -13,7 +13,7 @@ void LocalGameEvents::ObjectHitByPaint(Projectile* projectile, DaubrixObject* ob
 
 void LocalGameEvents::FlagDropped(Character*, Flag* flag, int32_t x, int32_t y)
 {
-    flag->DropAt(x, y);
+    flag->DropAt(x, y, 0);
 }
 
 void LocalGameEvents::FlagCaptured(Character* character)

@@ -256,6 +256,16 @@ void World::RemoveProjectile(Projectile* projectile)
     projectile->SetLinks(nullptr, nullptr);
 }
 
+void World::SetTeamFlag(Flag* flag, int32_t team)
+{
+    (team == 1 ? m_flags[0] : m_flags[1]) = flag;
+}
+
+Flag* World::GetTeamFlag(int32_t team) const
+{
+    return team == 1 ? m_flags[0] : m_flags[1];
+}
+
 const Karvo::KSysListOf<World::Rectangle>& World::GetModuleBoundaries(int32_t module) const
 {
     static const Karvo::KSysListOf<Rectangle> none;
@@ -339,21 +349,3 @@ void World::RemoveMine(const Projectile* mine)
         }
     }
 }
-
-void World::GatherSpawnRegions() {}
-
-void World::ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id)
-{
-    type = 0;
-    subtype = 0;
-    id = m_nextPickupId++;
-}
-
-Powerup* World::SpawnPowerup(int32_t, int32_t, int32_t, int32_t, uint16_t)
-{
-    return nullptr;
-}
-
-void World::SpawnStartPowerups() {}
-
-void World::RespawnPickups() {}

@@ -155,8 +155,9 @@ public:
 
     // Team 1's for 1, team 2's for any other value.
     TeamStatus& GetTeamStatus(int32_t team) { return team == 1 ? m_teams[0] : m_teams[1]; }
-    void SetTeamFlag(Flag* flag, int32_t team) { (team == 1 ? m_flags[0] : m_flags[1]) = flag; }
-    Flag* GetTeamFlag(int32_t team) const { return team == 1 ? m_flags[0] : m_flags[1]; }
+    // The flag of team 1 for 1, of team 2 for any other value.
+    void SetTeamFlag(Flag* flag, int32_t team);
+    Flag* GetTeamFlag(int32_t team) const;
     void SetTeamShower(Shower* shower, int32_t team)
     {
         (team == 1 ? m_showers[0] : m_showers[1]) = shower;
@@ -206,16 +207,29 @@ public:
     // World rules.
     // Every object of the trigger list whose trigger id is the group is triggered, in list order.
     void TriggerGroup(int32_t group);
-    // The spawn points of refills and powerups. Still minimal: none are gathered yet.
+    // The spawn points of refills and powerups, once after loading: the free points of a grid
+    // over the level, each kept at the chance of its region's parameters for the difficulty,
+    // and a refill point at each flag. A region without its base object or a parameter is logged
+    // and gives no points.
     void GatherSpawnRegions();
-    // A powerup type and subtype for a spawn, and the next pickup id. Still minimal: always type 0,
-    // subtype 0.
+    // A random powerup type and subtype from the league's choice (league 0's for another league,
+    // logged), or the forced pickup of the command line, and the next pickup id.
     void ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id);
-    // Still minimal: there are no powerups yet, so none is made (null).
+    // A powerup from the pool of the type and subtype with the pickup id; on the machine that
+    // decides the world moved to the nearest free spot and announced; then laid at the point.
+    // A type or subtype outside the tables is refused (logged, null).
     Powerup* SpawnPowerup(int32_t type, int32_t subtype, int32_t x, int32_t y, uint16_t id);
-    // The powerups that lie at the start of a level, and the pickups that come back. Still
-    // minimal: none are spawned.
+    // A refill from the pool of the kind (0 paint, 1 soap) and amount for the spawn point; on the
+    // machine that decides the world moved to the nearest free spot, counted (paint) and
+    // announced.
+    PaintSoapPickup* SpawnPaintSoap(int32_t spawnPoint, int32_t kind, int32_t amount, int32_t x,
+                                    int32_t y, uint16_t id);
+    // On the machine that decides the world, a powerup at every powerup spawn point, at the first
+    // update.
     void SpawnStartPowerups();
+    // On the machine that decides the world, a refill at every spawn point whose time has come:
+    // paint 20 while fewer than 5 paint refills lie in the world, else soap or paint by the
+    // point's soap chance.
     void RespawnPickups();
     // The mine register of a network game: each is logged; a mine registered twice has two
     // records, and the first goes first.
@@ -227,6 +241,12 @@ public:
     // Nothing, and nothing logged, for a mine that is not registered.
     void RemoveMine(const Projectile* mine);
     int32_t GetMineCount() const { return m_mines.GetSize(); }
+    // The spawn point's next refill comes its interval from now; nothing for an index outside the
+    // list.
+    void RestartSpawnTimer(int32_t spawnPoint);
+    // The paint refills lying in the world, as the machine that decides the world counts them.
+    int32_t GetPaintPickupCount() const { return m_paintPickupCount; }
+    void CountPaintPickups(int32_t change) { m_paintPickupCount += change; }
     const Karvo::KSysArrayOf<PaintSoapSpawnPoint>& GetPaintSoapSpawns() const
     {
         return m_paintSoapSpawns;
@@ -263,6 +283,18 @@ private:
     void LoadCharacterArt();
     void LoadSharedArt();
     void ReportProgress(int32_t step, int32_t total) const;
+
+    // The spawn parameters of a region for the difficulty.
+    struct SpawnRegion
+    {
+        int32_t soapChance;  // percent
+        int32_t interval;    // seconds
+        int32_t pointChance; // percent
+    };
+    bool IsSpawnCandidateInLevel(int32_t x, int32_t y) const;
+    bool IsSpawnCandidateFree(int32_t x, int32_t y) const;
+    // Appends the point at the region's chance, or always when forced.
+    void OfferPaintSoapPoint(const SpawnRegion& region, int32_t x, int32_t y, bool force);
 
     // The frame.
     void UpdateRegisteredObjects();

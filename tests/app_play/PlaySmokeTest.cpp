@@ -9,9 +9,14 @@
 #include "../app_game/PlayerFixture.h"
 
 #include "app/frontend/MenuIds.h"
+#include "app/match/LeftDlg.h"
 #include "characters/Character.h"
 #include "characters/Squad.h"
 #include "world/World.h"
+
+#include "Gui/KGuiEdit.h"
+#include "Gui/KGuiManager.h"
+#include "Gui/KGuiStaticText.h"
 
 #include <string>
 #include <vector>
@@ -135,6 +140,90 @@ TEST_F(PlaySmoke, SignInPlayTheTrainingLevelWalkSwitchAndLeave)
     {
         EXPECT_EQ(CompareWithGolden(*picture, name), "") << name;
     }
+}
+
+// Scan codes of the letters of the position and capture cheats.
+constexpr uint32_t kPositionCheat[] = {0x24, 0x16, 0x11};                        // "juw"
+constexpr uint32_t kCaptureCheat[] = {0x23, 0x1F, 0x18, 0x31, 0x1E, 0x26, 0x22}; // "hsonalg"
+
+// On the first level of the Amateur league the position cheat reports in the left panel, and the
+// capture cheat typed four times gives the local team its four captures: the match is won, the
+// results menu shows it and the level's points go to the player's profile.
+TEST_F(PlaySmoke, FourCapturesEndTheMatchInTheResultsMenu)
+{
+    WriteTree();
+    std::string panelLine;
+    int32_t captures = 0;
+    std::string title;
+    int32_t points = -1;
+    int32_t levelScore = -1;
+    const auto typeWord = [this](const auto& keys)
+    {
+        for (const uint32_t key : keys)
+        {
+            Type(key);
+        }
+    };
+    const auto leftLine = []
+    {
+        Karvo::KGuiWindow* line = Karvo::KGuiManager::GetManager()->GetDlgItem(
+            Game::Get()->GetLeftPanel(), LeftDlg::kFirstTextLineId);
+        auto* edit = dynamic_cast<Karvo::KGuiEdit*>(line);
+        Karvo::KSysString text;
+        if (edit != nullptr)
+        {
+            edit->GetText(text);
+        }
+        return std::string(text.GetText());
+    };
+    int typed = 0;
+    const std::vector<PlayerStep> steps = {
+        {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
+         [&] { Click(320, 156); }},
+        {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; }, [&] { Click(320, 140); }},
+        {"type a name", [] { return true; }, [&] { TypeTheName(); }},
+        {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
+         [&] { Click(140, 366); }}, // Play the first level
+        {"the level", [&] { return Game::Get()->m_inGame && Current() != nullptr; },
+         [&] { typeWord(kPositionCheat); }},
+        {"the position", [&] { return !leftLine().empty(); },
+         [&]
+         {
+             panelLine = leftLine();
+             typeWord(kCaptureCheat);
+         }},
+        {"three more captures", [&] { return ++typed >= 3 || !Game::Get()->m_inGame; },
+         [&]
+         {
+             captures = Game::Get()->m_world->GetTeamStatus(1).GetCaptures();
+             for (int capture = 0; capture < 3; ++capture)
+             {
+                 typeWord(kCaptureCheat);
+             }
+         }},
+        {"the results", [&] { return CurrentMenu() == MenuId::YouWonMenu; },
+         [&]
+         {
+             Karvo::KGuiWindow* menu = MenuManager::Get()->GetCurrent();
+             auto* label = dynamic_cast<Karvo::KGuiStaticText*>(
+                 Karvo::KGuiManager::GetManager()->GetDlgItem(menu, 339));
+             title = label != nullptr ? label->GetTextBlock().GetText() : "";
+             const PlayerProfile* profile = GetCurrentProfile();
+             points = profile != nullptr ? profile->GetLeaguePoints(0) : -1;
+             levelScore = profile != nullptr ? profile->GetLevelScore("Snack Bar") : -1;
+             app.m_flow.m_state = GameFlow::Exit;
+         }},
+    };
+    ASSERT_EQ(PlaySteps(steps), steps.size());
+    EXPECT_EQ(Game::Get()->m_levelFileName.GetText(), std::string("Backlot_A.pbl"));
+    EXPECT_EQ(panelLine.rfind("Location is ", 0), 0u) << panelLine;
+    EXPECT_NE(panelLine.find(" in module 0 of level Backlot_A.pbl"), std::string::npos)
+        << panelLine;
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(Game::Get()->m_matchResult, Game::Won);
+    EXPECT_EQ(title, "You Won!");
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(levelScore, 2);
 }
 
 // The control system comes from the player's profile. With the cursor east of the world window's

@@ -158,7 +158,14 @@ TEST_F(SampleLevelsTest, BacklotALoadsWholeWithItsModulesProgressAndLog)
                            "Loading module 2, called BackLot_A_03.ddrv\r\n",
                            "Loading module 3, called BackLot_A_04.ddrv\r\n",
                        }));
-    EXPECT_TRUE(Logged("0 powerup spawn points in level\r\n"));
+    // The spawn points gathered are the ones reported.
+    const int32_t powerupPoints = m_world->GetPowerupSpawns().GetSize();
+    const int32_t refillPoints = m_world->GetPaintSoapSpawns().GetSize();
+    EXPECT_GT(powerupPoints, 0);
+    EXPECT_GT(refillPoints, 2);
+    EXPECT_TRUE(Logged(std::to_string(powerupPoints) + " powerup spawn points in level\r\n"));
+    EXPECT_TRUE(
+        Logged(std::to_string(refillPoints) + " paint/soap pickup spawn points in level\r\n"));
     for (uint32_t owner : {World::kLevelArt, World::kCharacterArt, World::kPersistentArt})
     {
         EXPECT_GT(m_database.GetOwnerBytes(owner), 0u) << owner;

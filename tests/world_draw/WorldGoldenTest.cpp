@@ -5,6 +5,7 @@
 // `build/default/tools/matchdriver/matchframes tests/world_draw/golden [--scene <name>]` and
 // looked at first.
 
+#include "BacklotCapture.h"
 #include "BacklotWalk.h"
 #include "MatchDriver.h"
 #include "Scenes.h"
@@ -16,6 +17,7 @@
 
 #include "world/DaubrixObject.h"
 #include "world/ObjectTileMap.h"
+#include "world/objects/Flag.h"
 
 #include "app/match/Game.h"
 #include "characters/Character.h"
@@ -137,6 +139,28 @@ TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
         match.RunTo(frame);
         CompareWithGolden(match, options, scene->name, frame);
     }
+}
+
+// Character 0 takes team 2's flag and carries it over its head, then captures it at its own
+// flag, which sends the enemy flag home.
+TEST_F(WorldGolden, BacklotACaptureCarriesTheFlagHomeAndScores)
+{
+    const MatchOptions options = MatchDriver::BacklotCapture();
+    Match match(options);
+    ASSERT_TRUE(match.IsLoaded()) << match.GetError();
+    Flag* enemyFlag = match.GetWorld()->GetTeamFlag(2);
+    ASSERT_NE(enemyFlag, nullptr);
+    match.RunTo(MatchDriver::kCaptureCarriedFrame);
+    EXPECT_EQ(match.GetCharacter(0)->GetCarriedFlag(), enemyFlag);
+    EXPECT_EQ(enemyFlag->GetHolder(), match.GetCharacter(0));
+    EXPECT_GT(enemyFlag->GetZ(), 0);
+    CompareWithGolden(match, options, "capture", MatchDriver::kCaptureCarriedFrame);
+    match.RunTo(MatchDriver::kCaptureDoneFrame);
+    EXPECT_EQ(match.GetCharacter(0)->GetCarriedFlag(), nullptr);
+    EXPECT_EQ(match.GetCharacter(0)->GetCaptures(), 1);
+    EXPECT_EQ(match.GetWorld()->GetTeamStatus(1).GetCaptures(), 1);
+    EXPECT_TRUE(enemyFlag->IsAtHome());
+    CompareWithGolden(match, options, "capture", MatchDriver::kCaptureDoneFrame);
 }
 
 // The hardware mode blits the same pictures, but honours neither see-through drawing nor

@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "BacklotCapture.h"
 #include "BacklotFire.h"
 #include "BacklotWalk.h"
 #include "SampleTree.h"
@@ -14,6 +15,8 @@ const Scene* FindScene(const std::string& name)
         // Pellets in flight; splats on the floor and on the crate; the covered character beside
         // its shower.
         {"fire", &BacklotFire, {12, 60, 130}},
+        // The enemy flag carried over the head; the capture at the own flag.
+        {"capture", &BacklotCapture, {kCaptureCarriedFrame, kCaptureDoneFrame}},
     };
     for (const Scene& scene : kScenes)
     {

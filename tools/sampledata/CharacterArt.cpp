@@ -17,6 +17,8 @@ constexpr int kFrameHeight = 64;
 constexpr int kFeetY = 60;
 constexpr int kWalkSteps = 4;
 constexpr int kCentreX = kFrameWidth / 2;
+// Sounds of this kind play once as a sample; the others are streamed.
+constexpr int32_t kOneShotSound = 1;
 
 struct CharacterLook
 {
@@ -281,7 +283,9 @@ public:
         base.name = m_look.name;
         base.typeNumber = m_look.id;
         base.animations = m_animations;
-        base.integerProperties = {{kMaxPaintHitsProperty, kMaxPaintHits}};
+        base.integerProperties = {{kMaxPaintHitsProperty, kMaxPaintHits},
+                                  {kCaptureSoundKindProperty, kOneShotSound}};
+        base.stringProperties = {{kCaptureSoundProperty, CaptureSoundFile(m_look.group)}};
         AddCharacterSounds(m_look.group, base);
         m_group.AddBaseObject(std::string(m_look.group) + ".bobj", base);
         return std::move(m_group);
@@ -374,6 +378,21 @@ private:
 };
 
 } // namespace
+
+std::string CaptureSoundFile(const std::string& characterGroup)
+{
+    return characterGroup + "_capture.wav";
+}
+
+std::vector<std::string> CharacterGroups()
+{
+    std::vector<std::string> groups;
+    for (const CharacterLook& look : kCharacters)
+    {
+        groups.emplace_back(look.group);
+    }
+    return groups;
+}
 
 std::vector<ResourceGroup> MakeCharacterArt()
 {

@@ -2,6 +2,7 @@
 
 #include "ResourceGroup.h"
 
+#include <string>
 #include <vector>
 
 namespace SampleData
@@ -16,6 +17,14 @@ namespace SampleData
 // Every character takes this many paint hits before it is covered (base property 0).
 inline constexpr uint16_t kMaxPaintHitsProperty = 0;
 inline constexpr int32_t kMaxPaintHits = 5;
+
+// Each character's flag-capture cry: the sound file in "Sounds/" (base property 64, played as a
+// one-shot sample by property 65).
+inline constexpr uint16_t kCaptureSoundProperty = 64;
+inline constexpr uint16_t kCaptureSoundKindProperty = 65;
+std::string CaptureSoundFile(const std::string& characterGroup);
+// The characters' resource groups, in the order of the characters.
+std::vector<std::string> CharacterGroups();
 
 std::vector<ResourceGroup> MakeCharacterArt();
 

@@ -5,6 +5,7 @@
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
+#include "MatchSounds.h"
 #include "MenuArt.h"
 #include "MenuSounds.h"
 #include "MenuTexts.h"
@@ -87,7 +88,7 @@ bool WriteSampleTree(const std::string& root)
     std::filesystem::create_directories(levels, error);
     if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
         !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
-        !WriteCharacterSounds(root) || !WriteMenuTexts(root))
+        !WriteCharacterSounds(root) || !WriteMatchSounds(root) || !WriteMenuTexts(root))
     {
         return false;
     }

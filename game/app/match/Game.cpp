@@ -37,5 +37,3 @@ void Game::SetControlSystem(int32_t system)
         GetHardwareController()->Reset();
     }
 }
-
-void Game::CheckCheats(const Karvo::KInpEvent&) {}

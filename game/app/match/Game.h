@@ -142,8 +142,24 @@ public:
     // took the record (Escape pauses, T opens the chat of a network game, M shows or hides the
     // overhead view).
     bool OnInput(const Karvo::KInpEvent& event);
-    // The cheat words typed during play. Still minimal: no word does anything yet.
+    // The cheat words typed during a single-player level: each character record goes into the
+    // history, newest first, and every word the history now begins with runs its action.
     void CheckCheats(const Karvo::KInpEvent& event);
+    // The cheat actions.
+    enum CheatAction : int32_t
+    {
+        UnlimitedPaintCheat = 0,
+        CaptureCheat = 1,
+        NextCharacterCheat = 2,
+        PositionCheat = 3,
+        HardwareSpritesCheat = 4,
+    };
+    // 0 fills and freezes (or frees again) both teams' paint, 1 scores a capture for the local
+    // team, 2 moves the view to the next character, 3 reports the local character's position in
+    // the panel's message lines, 4 switches the sprites between software and video memory.
+    void RunCheat(int32_t action);
+    // The most recent characters typed, upper case, newest first.
+    const Karvo::KSysString& GetCheatHistory() const { return m_cheatHistory; }
     // Sends the chat line being typed and closes it.
     void SendChatLine();
     // The control the chat line is typed into (the left panel's 32); none without panels.
@@ -288,6 +304,12 @@ private:
     Karvo::KGfxElementImage* CursorImage(int32_t mode);
     void SetCursor(int32_t mode);
 
+    // The module whose boundary holds the point strictly (the point 3 units right and down when
+    // none does), or -1.
+    int32_t FindModuleAt(int32_t x, int32_t y) const;
+    void ReportPosition();
+
+    Karvo::KSysString m_cheatHistory;
     Karvo::KSysPtrMapOf<int32_t, int32_t> m_keyMap;
     Karvo::KGfxElementImage* m_cursors[3] = {};
     int32_t m_cursorMode = NoCursor;

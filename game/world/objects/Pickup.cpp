@@ -9,3 +9,10 @@ Pickup::Pickup()
     SetBlockedByMask(kBlockedBy);
     SetOwnBits(BlockingMap::kPickup);
 }
+
+void Pickup::Place(int32_t x, int32_t y, int32_t z)
+{
+    IsoObject::SetPosition(x, y, z);
+    InsertIntoTileMap();
+    SetInGrid(true);
+}

@@ -5,8 +5,9 @@
 class Character;
 
 // The base of what a character collects by walking into it: refills, powerups and flags. It lies
-// in the moving-object grid under the pickup value and cannot be hit or block shots. Still
-// minimal: the taking, dropping and handling are left to the pickup kinds, which do nothing yet.
+// in the moving-object grid under the pickup value and cannot be hit or block shots. A touch
+// decides whether the character may take it and reports the taking to the game events, which
+// apply it on every machine.
 class Pickup : public MovingObject
 {
     KSYS_DECLARE_CLASS(Pickup)
@@ -15,6 +16,9 @@ public:
     static constexpr uint16_t kBlockedBy = 0x03FB;
 
     Pickup();
+
+    // Lays the pickup at the point: in the moving-object grid, under its blocking value.
+    void Place(int32_t x, int32_t y, int32_t z);
 
     bool IsBlocking() override { return false; }
     bool CanBePickedUp() override { return m_holder == nullptr; }
