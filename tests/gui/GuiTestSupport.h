@@ -130,6 +130,12 @@ public:
     void OnKillFocus(Karvo::KGuiWindow* gaining) override
     {
         m_log.Add(m_name + " killfocus to " + NameOf(gaining));
+        if (onKillFocus)
+        {
+            // The hook may destroy this window: nothing of it is used afterwards.
+            onKillFocus(*this);
+            return;
+        }
         Karvo::KGuiWindow::OnKillFocus(gaining);
     }
     void OnCancelMode() override { m_log.Add(m_name + " cancelmode"); }
@@ -144,6 +150,10 @@ public:
     void OnCaptureChanged(Karvo::KGuiWindow* capture) override
     {
         m_log.Add(m_name + " capture " + NameOf(capture));
+        if (onCaptureChanged)
+        {
+            onCaptureChanged(*this);
+        }
     }
     void OnLButtonDown(uint32_t keys, int32_t x, int32_t y) override
     {
@@ -244,6 +254,8 @@ public:
     const Karvo::KGuiResult* notifyAnswer = nullptr;
     std::function<void(Probe&)> onCreate;
     std::function<void(Probe&)> onKey;
+    std::function<void(Probe&)> onKillFocus;
+    std::function<void(Probe&)> onCaptureChanged;
 
 private:
     std::string m_name;

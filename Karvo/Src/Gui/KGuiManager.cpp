@@ -297,9 +297,29 @@ void KGuiManager::ForgetWindow(KGuiWindow* window)
         m_root = nullptr;
         m_paintListStale = 1;
     }
+    const bool losingFocus = IsLosingFocus(window);
+    for (FocusChange* change = m_focusChange; change; change = change->outer)
+    {
+        if (change->leaving == window)
+        {
+            change->leaving = nullptr;
+        }
+        if (change->arriving == window)
+        {
+            change->arriving = nullptr;
+        }
+    }
     if (m_focus == window)
     {
-        SetFocus(nullptr);
+        // A window already being told that it loses the focus is not told again.
+        if (losingFocus)
+        {
+            m_focus = nullptr;
+        }
+        else
+        {
+            SetFocus(nullptr);
+        }
     }
     if (m_capture == window)
     {
@@ -344,6 +364,11 @@ void KGuiManager::RemoveDependants(KGuiWindow* window)
 
 int32_t KGuiManager::DestroyWindowNow(KGuiWindow* window)
 {
+    if (window->m_destroying)
+    {
+        return 1;
+    }
+    window->m_destroying = true;
     ForgetWindow(window);
     RemoveDependants(window);
     UnlinkWindow(window);
@@ -364,7 +389,7 @@ void KGuiManager::UndoCreate(KGuiWindow* window)
 
 void KGuiManager::DeferDestroyWindow(KGuiWindow* window)
 {
-    if (window->m_pendingDestroy || !IsWindowInTree(window))
+    if (window->m_pendingDestroy || window->m_destroying || !IsWindowInTree(window))
     {
         return;
     }
@@ -675,6 +700,24 @@ KGuiWindow* KGuiManager::GetPaintList()
     return m_paintHead;
 }
 
+void KGuiManager::MoveFocus(KGuiWindow* window)
+{
+    m_focus = window;
+    ++m_focusMoves;
+}
+
+bool KGuiManager::IsLosingFocus(const KGuiWindow* window) const
+{
+    for (const FocusChange* change = m_focusChange; change; change = change->outer)
+    {
+        if (change->leaving == window)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 KGuiWindow* KGuiManager::SetFocus(KGuiWindow* window)
 {
     KGuiWindow* old = m_focus;
@@ -684,15 +727,34 @@ KGuiWindow* KGuiManager::SetFocus(KGuiWindow* window)
     }
     if (Refuses(window))
     {
-        m_focus = nullptr;
+        MoveFocus(nullptr);
         return nullptr;
     }
-    if (old)
+    if (old && !IsLosingFocus(old))
     {
+        // The old window's handlers may destroy it or the new one, or move the focus themselves;
+        // a focus they moved stays where they put it.
+        FocusChange change = {old, window, m_focusChange};
+        m_focusChange = &change;
+        const uint32_t moves = m_focusMoves;
         SendMessage(old, WM_CANCELMODE, 0, 0);
-        SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+        if (change.leaving)
+        {
+            SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+        }
+        m_focusChange = change.outer;
+        old = change.leaving;
+        if (m_focusMoves != moves)
+        {
+            return old;
+        }
+        if (!change.arriving)
+        {
+            MoveFocus(nullptr);
+            return old;
+        }
     }
-    m_focus = window;
+    MoveFocus(window);
     if (window)
     {
         SendMessage(window, WM_SETFOCUS, reinterpret_cast<KGuiWParam>(old), 0);
@@ -717,7 +779,8 @@ KGuiWindow* KGuiManager::SetHover(KGuiWindow* window)
     {
         old->OnMouseLeave(window);
     }
-    if (window)
+    // Unless the old window's handler destroyed the new one or moved the hover on.
+    if (window && m_hover == window)
     {
         window->OnMouseEnter(old);
     }
@@ -741,7 +804,8 @@ KGuiWindow* KGuiManager::SetCapture(KGuiWindow* window)
     {
         old->OnCaptureChanged(window);
     }
-    if (window)
+    // Unless the old window's handler destroyed the new one or moved the capture on.
+    if (window && m_capture == window)
     {
         window->OnCaptureChanged(window);
     }

@@ -214,6 +214,9 @@ private:
     KGuiWindow* m_chainPrev = nullptr;
     KGuiWindow* m_pendingNext = nullptr;
     bool m_pendingDestroy = false;
+    // Set while the manager destroys the window, so that a handler it calls meanwhile cannot
+    // destroy it a second time.
+    bool m_destroying = false;
 };
 
 } // namespace Karvo
