@@ -78,8 +78,10 @@ private:
     int32_t ItemUnder(int32_t x, int32_t y);
     int32_t VisibleCount() const;
     int32_t LastVisible() const;
-    void StepKey(uint32_t key);
-    void Choose();
+    // These notify the owner, which may destroy the list box meanwhile: false when it did.
+    bool Select(int32_t index);
+    bool StepKey(uint32_t key);
+    bool Choose();
     bool IsShownSelected(int32_t index, const Item& item) const;
     KGuiResult ItemFromPointMessage(KGuiLParam lParam);
 

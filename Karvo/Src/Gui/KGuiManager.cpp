@@ -1,6 +1,7 @@
 #include "Gui/KGuiManager.h"
 
 #include "Gui/KGuiWindow.h"
+#include "Gui/KGuiWindowWatch.h"
 
 #include <algorithm>
 
@@ -86,7 +87,13 @@ KGuiResult KGuiManager::SendMessage(KGuiWindow* window, uint32_t message, KGuiWP
             }
             if (message != WM_MOUSEMOVE)
             {
+                // The focus change may close the window under the pointer.
+                KGuiWindowWatch alive(target);
                 SetFocus(target);
+                if (!alive.IsAlive())
+                {
+                    return -1;
+                }
             }
         }
         if (target->IsDisabled())
