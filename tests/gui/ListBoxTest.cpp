@@ -145,6 +145,47 @@ TEST_F(GuiListBox, MovementKeysFollowTheTable)
     }
 }
 
+// A list lower than one item (a combo box described without "TotalHeight") and a list of one
+// row page by one row in the key's own direction, also with the top index at the integer limit.
+TEST_F(GuiListBox, PageKeysMoveAtLeastOneRowTheirOwnWay)
+{
+    const struct
+    {
+        int32_t height;
+        int32_t top;
+        int32_t selection;
+        uint32_t key;
+        int32_t newTop;
+        int32_t newSelection;
+    } cases[] = {
+        {8, 5, 5, kGuiKeyPageUp, 4, 4},
+        {8, 5, 5, kGuiKeyPageDown, 6, 6},
+        {8, 5, 7, kGuiKeyPageUp, 5, 5},
+        {8, 5, 3, kGuiKeyPageDown, 5, 5},
+        {8, 0, 0, kGuiKeyPageUp, 0, 0},
+        {8, 9, 9, kGuiKeyPageDown, 9, 9},
+        {8, 5, 5, kGuiKeyEnd, 9, 9},
+        {16, 5, 5, kGuiKeyPageUp, 4, 4},
+        {16, 5, 5, kGuiKeyPageDown, 6, 6},
+        {1, 5, 5, kGuiKeyPageUp, 4, 4},
+        {8, INT32_MAX, 0, kGuiKeyPageUp, INT32_MAX - 1, -1},
+        {8, INT32_MAX, 3, kGuiKeyPageDown, INT32_MAX, 9},
+        {80, INT32_MAX, 0, kGuiKeyPageUp, INT32_MAX - 4, -1},
+    };
+    for (const auto& test : cases)
+    {
+        KGuiListBox* list = MakeList(10, test.height);
+        list->SetTopIndex(test.top);
+        list->SetCurSel(test.selection);
+        Press(list, test.key);
+        EXPECT_EQ(list->GetTopIndex(), test.newTop)
+            << test.height << " " << test.key << " from " << test.top << "," << test.selection;
+        EXPECT_EQ(list->GetCurSel(), test.newSelection)
+            << test.height << " " << test.key << " from " << test.top << "," << test.selection;
+        list->Destroy();
+    }
+}
+
 // A selection outside the list becomes -1, is stored, returned and still reported.
 TEST_F(GuiListBox, SetCurSelMapsAnIndexOutsideTheListToNone)
 {

@@ -556,7 +556,13 @@ void KGuiListBox::OnPaint(KGfxSurface* surface)
 
 int32_t KGuiListBox::VisibleCount() const
 {
-    return m_itemHeight > 0 ? ClientHeight() / m_itemHeight : 0;
+    // A list lower than one item still shows the top one.
+    return std::max(m_itemHeight > 0 ? ClientHeight() / m_itemHeight : 0, 1);
+}
+
+int32_t KGuiListBox::PageStep() const
+{
+    return std::max(VisibleCount() - 1, 1);
 }
 
 int32_t KGuiListBox::LastVisible() const
@@ -626,15 +632,15 @@ bool KGuiListBox::StepKey(uint32_t key)
         {
             return Select(m_topIndex);
         }
-        m_topIndex = std::max(m_topIndex - (visible - 1), 0);
+        m_topIndex = static_cast<int32_t>(std::max<int64_t>(int64_t{m_topIndex} - PageStep(), 0));
         return Select(m_topIndex);
     case kGuiKeyPageDown:
         if (selection < lastVisible)
         {
             return Select(lastVisible);
         }
-        m_topIndex = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_topIndex} + visible - 1, 0,
-                                                              std::max(count - visible, 0)));
+        m_topIndex = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{m_topIndex} + PageStep(), 0, std::max(count - visible, 0)));
         return Select(
             static_cast<int32_t>(std::min<int64_t>(int64_t{m_topIndex} + visible - 1, count - 1)));
     default:
