@@ -351,6 +351,32 @@ TEST_F(GuiManager, AFocusChangeThatTheOldWindowRedirectsIsNotUndone)
               (std::vector<std::string>{"c cancelmode", "c killfocus to d", "d deleted"}));
 }
 
+// A handler that throws out of a focus change (a menu that cannot be built ends the program so)
+// leaves no record of the change behind for the windows destroyed afterwards.
+TEST_F(GuiManager, AFocusHandlerThatThrowsLeavesNoFocusChangeBehind)
+{
+    Probe* a = Make("a", nullptr, 0, 0, 10, 10);
+    Probe* b = Make("b", nullptr, 20, 0, 10, 10);
+    manager->SetFocus(a);
+    bool thrown = false;
+    a->onKillFocus = [&](Probe&)
+    {
+        if (!thrown)
+        {
+            thrown = true;
+            throw 7;
+        }
+    };
+    EXPECT_THROW(manager->SetFocus(b), int);
+    EXPECT_EQ(manager->GetFocus(), a);
+    log.Clear();
+    manager->DestroyWindowNow(a);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"a cancelmode", "a killfocus to none", "a deleted"}));
+    EXPECT_EQ(manager->SetFocus(b), nullptr);
+    EXPECT_EQ(manager->GetFocus(), b);
+}
+
 TEST_F(GuiManager, CaptureAndHoverWindowsThatCloseThemselvesWhenTheyLoseItGoOnce)
 {
     Probe* a = Make("a", nullptr, 0, 0, 10, 10);

@@ -707,6 +707,18 @@ KGuiWindow* KGuiManager::GetPaintList()
     return m_paintHead;
 }
 
+KGuiManager::FocusChange::FocusChange(KGuiManager& manager, KGuiWindow* leaving,
+                                      KGuiWindow* arriving)
+    : manager(manager), leaving(leaving), arriving(arriving), outer(manager.m_focusChange)
+{
+    manager.m_focusChange = this;
+}
+
+KGuiManager::FocusChange::~FocusChange()
+{
+    manager.m_focusChange = outer;
+}
+
 void KGuiManager::MoveFocus(KGuiWindow* window)
 {
     m_focus = window;
@@ -741,23 +753,19 @@ KGuiWindow* KGuiManager::SetFocus(KGuiWindow* window)
     {
         // The old window's handlers may destroy it or the new one, or move the focus themselves;
         // a focus they moved stays where they put it.
-        FocusChange change = {old, window, m_focusChange};
-        m_focusChange = &change;
         const uint32_t moves = m_focusMoves;
-        SendMessage(old, WM_CANCELMODE, 0, 0);
-        if (change.leaving)
         {
-            SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+            FocusChange change(*this, old, window);
+            SendMessage(old, WM_CANCELMODE, 0, 0);
+            if (change.leaving)
+            {
+                SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+            }
+            old = change.leaving;
+            window = change.arriving;
         }
-        m_focusChange = change.outer;
-        old = change.leaving;
         if (m_focusMoves != moves)
         {
-            return old;
-        }
-        if (!change.arriving)
-        {
-            MoveFocus(nullptr);
             return old;
         }
     }

@@ -162,9 +162,16 @@ private:
     friend class KGuiWindow;
 
     // A focus change under way while the old window is told: a window destroyed meanwhile is
-    // taken out of it, so that nothing is sent to it afterwards.
+    // taken out of it, so that nothing is sent to it afterwards. It is the manager's innermost
+    // change for as long as it lives, also when a handler throws.
     struct FocusChange
     {
+        FocusChange(KGuiManager& manager, KGuiWindow* leaving, KGuiWindow* arriving);
+        ~FocusChange();
+        FocusChange(const FocusChange&) = delete;
+        FocusChange& operator=(const FocusChange&) = delete;
+
+        KGuiManager& manager;
         KGuiWindow* leaving;
         KGuiWindow* arriving;
         FocusChange* outer;
