@@ -314,7 +314,7 @@ TEST_F(WorldLoadTest, AModuleWithoutAnOffsetRecordSitsAtMinusOneAndItsWritesStay
     ASSERT_EQ(m_world->GetObjectCount(), 1);
     EXPECT_EQ(m_world->GetObject(0)->GetX(), -1);
     m_world->LogLevelStats();
-    EXPECT_TRUE(Logged("Object inserted does not fit in tilemap: -1, -1\r\n"));
+    EXPECT_TRUE(Logged("Object does not fit in tilemap: -1, -1 to 1, 0, cut to the map\r\n"));
     EXPECT_EQ(Blocking(0, 0), BlockingMap::kImpassableFloor | BlockingMap::kStatic);
 }
 
