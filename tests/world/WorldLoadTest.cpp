@@ -339,6 +339,36 @@ TEST_F(WorldLoadTest, ModuleIndicesOutsideTheTablesAreLoggedAndSkipped)
     EXPECT_EQ(m_world->GetObject(1)->GetX(), 532);
 }
 
+// An origin outside the level's area would put a module's positions beyond every grid, and beyond
+// the integers when added to them: the record is refused, as an index out of range is.
+TEST_F(WorldLoadTest, OffsetRecordsWithAnOriginOutsideTheLevelAreLoggedAndSkipped)
+{
+    ASSERT_EQ(LoadModules("0 , 8191 , 8191 , 6\n1 , 2147483000 , 0 , 7\n2 , 0 , -5 , 7\n"
+                          "3 , 8192 , 64 , 7\n4 , 64 , -2147483648 , 7\n",
+                          {{0, {AnimatedRecord(Wall, 0, 0)}},
+                           {1, {AnimatedRecord(Wall, 32767, 32767)}},
+                           {2, {AnimatedRecord(Wall, 10, 10)}}}),
+              0);
+    for (const char* refused : {"1 has its origin 2147483000, 0", "2 has its origin 0, -5",
+                                "3 has its origin 8192, 64", "4 has its origin 64, -2147483648"})
+    {
+        EXPECT_TRUE(
+            Logged(std::string("WORLD ERROR: module ") + refused + " outside the level\r\n"))
+            << refused;
+    }
+    EXPECT_EQ(m_world->GetModuleOrigin(0).x, 8191);
+    EXPECT_EQ(m_world->GetModuleNumber(0), 6);
+    for (int32_t module : {1, 2})
+    {
+        EXPECT_EQ(m_world->GetModuleOrigin(module).x, -1) << module;
+        EXPECT_EQ(m_world->GetModuleOrigin(module).y, -1) << module;
+        EXPECT_EQ(m_world->GetModuleNumber(module), 5) << module;
+    }
+    EXPECT_EQ(m_world->GetHighestModuleIndex(), 2);
+    ASSERT_EQ(m_world->GetObjectCount(), 3);
+    EXPECT_EQ(m_world->GetObject(1)->GetX(), 32766);
+}
+
 TEST_F(WorldLoadTest, MissingFilesFailTheLoadWithTheirLogLine)
 {
     EXPECT_EQ(Load("none.pbl"), 1);
