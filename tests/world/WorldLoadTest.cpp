@@ -419,6 +419,47 @@ TEST_F(WorldLoadTest, NamesThatLeaveTheLevelsFolderAreRefused)
     EXPECT_TRUE(Logged("Could not open level file"));
 }
 
+// An empty or "." name would open the levels folder itself and load an empty world: a level
+// name so (one a peer may send) fails the load, an empty first line of a level file names no
+// offset file, and such an archive name skips its record.
+TEST_F(WorldLoadTest, NamesThatNameTheLevelsFolderItselfAreRefused)
+{
+    for (const char* name : {"", ".", "Sub/", "Sub/."})
+    {
+        SCOPED_TRACE(name);
+        ClearLog();
+        EXPECT_EQ(Load(name), 1);
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: level file name ") + name +
+                           " is not a file of the levels folder\r\n"));
+        EXPECT_TRUE(Logged("Could not open level file"));
+        EXPECT_EQ(m_world->GetObjectCount(), 0);
+    }
+    LevelText("t.off", "0 , 0 , 0 , 5\n");
+    Module("m0.ddrv", kBases, {AnimatedRecord(Wall, 10, 10)});
+    for (const char* offsets : {"", "."})
+    {
+        SCOPED_TRACE(offsets);
+        LevelText("t.pbl", std::string(offsets) + "\n0 , \"m0.ddrv\"\n");
+        ClearLog();
+        EXPECT_EQ(Load(), 1);
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: offset file name ") + offsets +
+                           " is not a file of the levels folder\r\n"));
+        EXPECT_TRUE(Logged("Could not open offset file " + LevelsFolder() + offsets));
+        EXPECT_EQ(m_world->GetObjectCount(), 0);
+    }
+    LevelText("t.pbl", "t.off\n0 , \"\"\n0 , \".\"\n0 , \"m0.ddrv\"\n");
+    ClearLog();
+    EXPECT_EQ(Load(), 0);
+    for (const char* archive : {"", "."})
+    {
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: module 0 archive ") + archive +
+                           " is not a file of the levels folder\r\n"))
+            << archive;
+    }
+    ASSERT_EQ(m_world->GetObjectCount(), 1);
+    EXPECT_EQ(m_world->GetObject(0)->GetX(), 10);
+}
+
 TEST_F(WorldLoadTest, AnIncompleteModuleIsLoggedAndTheNextOneLoads)
 {
     LevelText("t.off", "0 , 0 , 0 , 5\n1 , 512 , 0 , 5\n");
