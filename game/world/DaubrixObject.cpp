@@ -10,7 +10,10 @@
 #include "app/sound/GameSoundManager.h"
 #include "net/GameEvents.h"
 
+#include "Sys/KSysLog.h"
+
 #include <algorithm>
+#include <cstdint>
 
 using namespace Karvo;
 
@@ -246,17 +249,46 @@ bool DaubrixObject::GetFootprintCells(int32_t& firstX, int32_t& firstY, int32_t&
     {
         return false;
     }
-    firstX = (m_x + box->x) >> ObjectTileMap::kCellShift;
-    firstY = (m_y + box->y) >> ObjectTileMap::kCellShift;
-    lastX = (m_x + box->x + box->width) >> ObjectTileMap::kCellShift;
-    lastY = (m_y + box->y + box->length) >> ObjectTileMap::kCellShift;
+    // In 64 bits: sizes come from data files.
+    const auto cell = [](int64_t at)
+    {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(at >> ObjectTileMap::kCellShift, INT32_MIN, INT32_MAX));
+    };
+    const int64_t left = int64_t{m_x} + box->x;
+    const int64_t top = int64_t{m_y} + box->y;
+    firstX = cell(left);
+    firstY = cell(top);
+    lastX = cell(left + box->width);
+    lastY = cell(top + box->length);
     return true;
+}
+
+bool DaubrixObject::GetCellsOnMap(int32_t& firstX, int32_t& firstY, int32_t& lastX, int32_t& lastY)
+{
+    if (!GetFootprintCells(firstX, firstY, lastX, lastY))
+    {
+        return false;
+    }
+    const int32_t last = ObjectTileMap::kCells - 1;
+    const bool cut = firstX < 0 || firstY < 0 || lastX > last || lastY > last;
+    if (cut && !m_footprintCut)
+    {
+        m_footprintCut = true;
+        Karvo::KSysLog("Object does not fit in tilemap: %d, %d to %d, %d, cut to the map\r\n",
+                       firstX, firstY, lastX, lastY);
+    }
+    firstX = std::max(firstX, 0);
+    firstY = std::max(firstY, 0);
+    lastX = std::min(lastX, last);
+    lastY = std::min(lastY, last);
+    return firstX <= lastX && firstY <= lastY;
 }
 
 void DaubrixObject::InsertInto(ObjectTileMap& map)
 {
     int32_t firstX, firstY, lastX, lastY;
-    if (!GetFootprintCells(firstX, firstY, lastX, lastY))
+    if (!GetCellsOnMap(firstX, firstY, lastX, lastY))
     {
         return;
     }
@@ -272,7 +304,7 @@ void DaubrixObject::InsertInto(ObjectTileMap& map)
 void DaubrixObject::RemoveFrom(ObjectTileMap& map)
 {
     int32_t firstX, firstY, lastX, lastY;
-    if (!GetFootprintCells(firstX, firstY, lastX, lastY))
+    if (!GetCellsOnMap(firstX, firstY, lastX, lastY))
     {
         return;
     }

@@ -163,12 +163,16 @@ protected:
     void OnFrameChanged(int32_t frame);
     // The grid cells under the first box of the current frame; false when it has none.
     bool GetFootprintCells(int32_t& firstX, int32_t& firstY, int32_t& lastX, int32_t& lastY) const;
+    // The object in every cell of its footprint that lies on the map (the rest cut off before
+    // the walk, logged once for the object), and out of them again.
     void InsertInto(ObjectTileMap& map);
     void RemoveFrom(ObjectTileMap& map);
     void SetUpdateStamp(uint16_t stamp) { m_updateStamp = stamp; }
 
 private:
     template <class Step> int32_t StepFrames(Step step);
+    // The footprint's cells cut to the map; false when nothing of it lies on the map.
+    bool GetCellsOnMap(int32_t& firstX, int32_t& firstY, int32_t& lastX, int32_t& lastY);
 
     int32_t m_animationId = 0;
     uint32_t m_frameTime = 0;
@@ -181,4 +185,6 @@ private:
     bool m_dispenser = false;
     bool m_dispenserReady = true;
     uint32_t m_readyTime = 0;
+    // The footprint reached past the map once already (and that was logged).
+    bool m_footprintCut = false;
 };

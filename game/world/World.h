@@ -50,6 +50,8 @@ class World : public IsoWorld
 {
 public:
     static constexpr int32_t kModuleCount = 25;
+    // The level area runs from 0 to 8191 units on each axis.
+    static constexpr int32_t kLevelSize = 8192;
     static constexpr int32_t kCharacterCount = 6;
     static constexpr int32_t kDefaultModuleNumber = 5;
     // Owner tags of the resource database.

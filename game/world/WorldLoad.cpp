@@ -71,6 +71,24 @@ bool IsModuleIndex(int32_t index)
     return false;
 }
 
+bool IsInsideLevel(int32_t coordinate)
+{
+    return coordinate >= 0 && coordinate < World::kLevelSize;
+}
+
+// A module placed outside the level would put its positions beyond every grid (and beyond the
+// integers, when added to them).
+bool IsLevelOrigin(const LevelFile::OffsetRecord& record)
+{
+    if (IsInsideLevel(record.x) && IsInsideLevel(record.y))
+    {
+        return true;
+    }
+    KSysLog("WORLD ERROR: module %d has its origin %d, %d outside the level\r\n", record.index,
+            record.x, record.y);
+    return false;
+}
+
 } // namespace
 
 void World::ReportProgress(int32_t step, int32_t total) const
@@ -154,7 +172,7 @@ void World::ReadOffsetFile(KSysScriptTokenizer& offsets, int32_t (&originX)[kMod
         {
             return;
         }
-        if (!IsModuleIndex(record.index))
+        if (!IsModuleIndex(record.index) || !IsLevelOrigin(record))
         {
             continue;
         }

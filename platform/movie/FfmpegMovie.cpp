@@ -8,6 +8,7 @@ extern "C"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace platform::movie
 {
@@ -96,6 +97,7 @@ FfmpegMovie::~FfmpegMovie()
 {
     ClearQueue();
     av_frame_free(&m_shown);
+    av_frame_free(&m_scaled);
     sws_freeContext(m_scaler);
     swr_free(&m_resampler);
     av_packet_free(&m_packet);
@@ -279,6 +281,7 @@ void FfmpegMovie::EndInput()
     if (m_sound)
     {
         DecodeSound(nullptr);
+        DrainResampler();
     }
 }
 
@@ -452,9 +455,65 @@ void FfmpegMovie::WriteSound(const AVFrame& frame)
     }
 }
 
+void FfmpegMovie::DrainResampler()
+{
+    if (!m_resampler || !m_sink)
+    {
+        return;
+    }
+    for (;;)
+    {
+        const int room = swr_get_out_samples(m_resampler, 0);
+        if (room <= 0)
+        {
+            return;
+        }
+        m_soundBuffer.resize(static_cast<size_t>(room) * m_resampleOutChannels);
+        auto* out = reinterpret_cast<uint8_t*>(m_soundBuffer.data());
+        const int converted = swr_convert(m_resampler, &out, room, nullptr, 0);
+        if (converted <= 0)
+        {
+            return;
+        }
+        m_soundFramesWritten += static_cast<uint64_t>(converted);
+        m_sink->Write(m_soundBuffer.data(), static_cast<size_t>(converted));
+    }
+}
+
+bool FfmpegMovie::PrepareScaled(int width, int height)
+{
+    if (m_scaled && m_scaled->width == width && m_scaled->height == height &&
+        m_scaled->format == m_targetFormat)
+    {
+        return true;
+    }
+    av_frame_free(&m_scaled);
+    m_scaled = av_frame_alloc();
+    if (!m_scaled)
+    {
+        return false;
+    }
+    m_scaled->width = width;
+    m_scaled->height = height;
+    m_scaled->format = m_targetFormat;
+    if (av_frame_get_buffer(m_scaled, 0) < 0)
+    {
+        av_frame_free(&m_scaled);
+        return false;
+    }
+    return true;
+}
+
 void FfmpegMovie::ConvertFrame(const FrameBuffer& target)
 {
     if (!m_haveFrame || !target.pixels || target.width <= 0 || target.height <= 0)
+    {
+        return;
+    }
+    // The scaler may write past the end of each row (by up to a vector's width), so it never
+    // writes the target itself: each row is copied from its own padded picture.
+    const int rowBytes = av_image_get_linesize(m_targetFormat, target.width, 0);
+    if (rowBytes <= 0 || rowBytes > target.pitch || !PrepareScaled(target.width, target.height))
     {
         return;
     }
@@ -465,9 +524,17 @@ void FfmpegMovie::ConvertFrame(const FrameBuffer& target)
     {
         return;
     }
-    uint8_t* planes[4] = {target.pixels, nullptr, nullptr, nullptr};
-    int pitches[4] = {target.pitch, 0, 0, 0};
-    sws_scale(m_scaler, m_shown->data, m_shown->linesize, 0, m_shown->height, planes, pitches);
+    if (sws_scale(m_scaler, m_shown->data, m_shown->linesize, 0, m_shown->height, m_scaled->data,
+                  m_scaled->linesize) <= 0)
+    {
+        return;
+    }
+    for (int row = 0; row < target.height; ++row)
+    {
+        std::memcpy(target.pixels + static_cast<ptrdiff_t>(row) * target.pitch,
+                    m_scaled->data[0] + static_cast<ptrdiff_t>(row) * m_scaled->linesize[0],
+                    static_cast<size_t>(rowBytes));
+    }
 }
 
 } // namespace platform::movie

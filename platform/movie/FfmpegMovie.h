@@ -66,7 +66,12 @@ private:
     void DecodeSound(const AVPacket* packet);
     void WriteSound(const AVFrame& frame);
     bool PrepareResampler(const AVFrame& frame);
+    // Hands the sink what the resampler still holds at the end of the input.
+    void DrainResampler();
     void EndInput();
+    // The scaler's own picture of the target's size, in memory FFmpeg allocates with the padding
+    // its writes need; false when it cannot be had.
+    bool PrepareScaled(int width, int height);
 
     AVFormatContext* m_format = nullptr;
     int m_videoIndex = -1;
@@ -84,8 +89,9 @@ private:
     bool m_videoEnded = false;
     uint64_t m_framesRead = 0;
     std::deque<DecodedFrame> m_queue;
-    // The frame read last, for ConvertFrame.
+    // The frame read last, for ConvertFrame, and the picture it is scaled into.
     AVFrame* m_shown = nullptr;
+    AVFrame* m_scaled = nullptr;
     uint64_t m_soundFramesWritten = 0;
     SoundSink* m_sink = nullptr;
     // What the resampler was made for: its input and the sink's rate and channels.

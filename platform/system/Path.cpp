@@ -143,7 +143,14 @@ std::string ToHostPath(std::string_view engineName)
 
 bool IsSafeRelativeName(std::string_view name)
 {
-    if (!name.empty() && IsSeparator(name.front()))
+    // A name must name a file: an empty one, or one that ends in a separator or a "." step,
+    // names the folder it is taken in.
+    if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back()))
+    {
+        return false;
+    }
+    const std::vector<std::string_view> components = SplitComponents(name);
+    if (components.back() == ".")
     {
         return false;
     }
@@ -154,7 +161,7 @@ bool IsSafeRelativeName(std::string_view name)
     {
         return false;
     }
-    for (std::string_view component : SplitComponents(name))
+    for (std::string_view component : components)
     {
         if (component == "..")
         {

@@ -20,7 +20,8 @@ std::string DataRoot();
 std::string ToHostPath(std::string_view engineName);
 
 // Whether a name that came from a data file or from the network may be opened: it must be
-// relative (no leading '\' or '/', no drive letter) and have no ".." component.
+// relative (no leading '\' or '/', no drive letter), have no ".." component and name a file,
+// not the folder it is taken in (it is not empty and does not end in a separator or ".").
 bool IsSafeRelativeName(std::string_view name);
 
 } // namespace platform::system

@@ -286,9 +286,11 @@ TEST_F(FlowTest, ALevelThatFailsToLoadEndsTheProgramWithOne)
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(flow.m_state, GameFlow::Playing);
     EXPECT_TRUE(Game::Get()->m_team2);
+    // No level was chosen: the empty name is no file of the levels folder.
     EXPECT_EQ(LogRecorder::Instance().Texts(),
-              (Strings{"Opening level file \r\n", "Could not open level file",
-                       "Could not load level file"}));
+              (Strings{"Opening level file \r\n",
+                       "WORLD ERROR: level file name  is not a file of the levels folder\r\n",
+                       "Could not open level file", "Could not load level file"}));
 }
 
 TEST_F(FlowTest, WithoutBadGuysTheTeamChoiceIsLeftAlone)

@@ -4,6 +4,12 @@
 
 #include "MenuFixture.h"
 
+#include "Sys/KSysException.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "app/frontend/AboutMenu.h"
 #include "app/frontend/CreditMenu.h"
 #include "app/frontend/HostJoinMenu.h"
@@ -53,6 +59,19 @@ TEST_F(MenuTest, EveryIdMakesItsClassFromItsEntry)
         {0x5E, KSYS_CLASS(OrlaventCreditButtonMenu), "OrlaventCreditButtonMenu",
          KSYS_CLASS(DaubrixMenu)},
     };
+    // The sample tree describes the menus that can be reached; the others get empty entries.
+    std::ifstream file("GUI/Dlg.ini", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const Case& c : cases)
+    {
+        if (descriptions.GetRoot().FindChild(c.entry) == nullptr)
+        {
+            text += std::string("\n") + c.entry + " = { Attributes = { Rect = {0, 0, 640, 480} } }";
+        }
+    }
+    Karvo::KSysScript every;
+    ASSERT_TRUE(LoadScriptText(every, text));
+    Karvo::KGuiDialog::SetDescriptionScript(&every);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.entry);
@@ -67,6 +86,37 @@ TEST_F(MenuTest, EveryIdMakesItsClassFromItsEntry)
         EXPECT_FALSE(menu->IsDisabled());
         EXPECT_EQ(MenuManager::Get()->FindMenu(c.id), menu);
     }
+    MenuManager::Get()->DestroyAll();
+    gui->DispatchMessages();
+    Karvo::KGuiDialog::SetDescriptionScript(&descriptions);
+}
+
+// A menu whose entry the descriptions do not hold would be a screen without controls that the
+// player cannot leave: it is logged and ends the program with the fatal error naming the entry.
+TEST_F(MenuTest, AMenuWithoutItsDescriptionIsAFatalErrorNamingTheEntry)
+{
+    Karvo::KSysScript cut;
+    ASSERT_TRUE(LoadScriptText(cut, "mainmenu = { Attributes = { Rect = {0, 0, 640, 480} } }"));
+    Karvo::KGuiDialog::SetDescriptionScript(&cut);
+    std::string named;
+    try
+    {
+        Show(MenuId::SignInMenu);
+    }
+    catch (Karvo::KSysException* exception)
+    {
+        char message[64];
+        ASSERT_TRUE(exception->GetErrorMessage(message, sizeof(message)));
+        named = message;
+        exception->Delete();
+    }
+    EXPECT_EQ(named, "SignInMenu");
+    const std::vector<std::string> lines = LogRecorder::Instance().Texts();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Could not find dialog description SignInMenu\r\n"),
+        lines.end());
+    EXPECT_NE(Show(MenuId::MainMenu), nullptr);
+    Karvo::KGuiDialog::SetDescriptionScript(&descriptions);
 }
 
 // 0x5A is a client's lobby built from the host's lobby description.

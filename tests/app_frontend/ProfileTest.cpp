@@ -241,6 +241,131 @@ TEST_F(ProfileTest, AFailedWriteKeepsTheOldFile)
     EXPECT_NE(ProfileFile().find("Gorbo\n"), std::string::npos);
 }
 
+// A file that is there but is not read whole (its open refused, its first or a later read
+// failing) is no empty file: it is kept byte for byte, the profiles read of it stay in memory only,
+// and the failure is logged.
+TEST_F(ProfileTest, AFileThatIsNotReadWholeIsKeptByteForByte)
+{
+    const std::string twoPlayers = kExample + "Gorbo\n2\n9\n1\n9\n0\n0\n0\n0\n0\n[player end]\n";
+    struct Case
+    {
+        const char* name;
+        platform::system::Call call;
+        int error;
+        int skip;
+        size_t transfer; // bytes a read may deliver, 0 for no limit
+        Strings profiles;
+    };
+    const Case cases[] = {
+        {"open refused", platform::system::Call::Open, EACCES, 0, 0, {}},
+        {"too many open files", platform::system::Call::Open, EMFILE, 0, 0, {}},
+        {"the first read fails", platform::system::Call::Read, EIO, 0, 0, {}},
+        {"a later read fails", platform::system::Call::Read, EIO, 1, 100, {"Zel"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetProfileState();
+        folder.WriteFile(kProfileFileName, twoPlayers);
+        LogRecorder::Instance().Clear();
+        if (c.transfer != 0)
+        {
+            system.LimitTransfer(c.transfer);
+        }
+        system.FailCall(c.call, c.error, c.skip);
+        EXPECT_FALSE(LoadProfiles());
+        system.ClearFailures();
+        system.LimitTransfer(0);
+        Strings profiles;
+        for (auto* node = GetProfiles().GetHead(); node != nullptr; node = node->next)
+        {
+            profiles.push_back(node->value->GetName().GetText());
+        }
+        EXPECT_EQ(profiles, c.profiles);
+        EXPECT_NE(Logged().find("Could not read our player profile file whole"), std::string::npos)
+            << Logged();
+        AddProfile("Tibbet");
+        EXPECT_FALSE(SaveProfiles());
+        EXPECT_FALSE(SaveProfiles());
+        EXPECT_EQ(ProfileFile(), twoPlayers);
+        EXPECT_NE(Logged().find("left as it was"), std::string::npos) << Logged();
+    }
+    // A missing file is no loss: the next save writes one.
+    ResetProfileState();
+    std::filesystem::remove(folder.Path(kProfileFileName));
+    EXPECT_FALSE(LoadProfiles());
+    AddProfile("Tibbet");
+    EXPECT_TRUE(SaveProfiles());
+    EXPECT_NE(ProfileFile().find("Tibbet\n"), std::string::npos);
+}
+
+// A blank line at the end of the file is no profile, while a profile whose name is empty (the
+// sign-in menu allows one) is read and written back.
+TEST_F(ProfileTest, ABlankLastLineIsNoProfileButAnEmptyNameIs)
+{
+    const std::string settings = "1\n1\n1\n50\n50\n2560\n2561\n57\n200\n208\n203\n205\n50\n20\n";
+    const struct
+    {
+        std::string file;
+        Strings profiles;
+    } cases[] = {
+        {kExample + "\n", {"Zel"}},
+        {kExample + "\n\n", {"Zel"}},
+        {settings + "\n", {}},
+        {settings + "\n1\n0\n0\n0\n0\n0\n0\n0\n0\n[player end]\n", {""}},
+        {kExample + "\n1\n0\n0\n0\n0\n0\n0\n0\n0\n[player end]\n", {"Zel", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ResetProfileState();
+        folder.WriteFile(kProfileFileName, c.file);
+        EXPECT_TRUE(LoadProfiles());
+        Strings profiles;
+        for (auto* node = GetProfiles().GetHead(); node != nullptr; node = node->next)
+        {
+            profiles.push_back(node->value->GetName().GetText());
+        }
+        EXPECT_EQ(profiles, c.profiles);
+        SaveProfiles();
+        const std::string written = ProfileFile();
+        ResetProfileState();
+        EXPECT_TRUE(LoadProfiles());
+        EXPECT_EQ(GetProfiles().GetCount(), static_cast<int>(c.profiles.size()));
+        SaveProfiles();
+        EXPECT_EQ(ProfileFile(), written);
+    }
+}
+
+// A control system the game does not have is read as the keyboard's, logged once, so that the
+// keys work and nothing is logged every frame.
+TEST_F(ProfileTest, AnUnknownControlSystemIsReadAsSystemZero)
+{
+    const std::string settings = "1\n1\n1\n50\n50\n2560\n2561\n57\n200\n208\n203\n205\n50\n20\n";
+    const struct
+    {
+        const char* value;
+        int32_t system;
+        bool logged;
+    } cases[] = {{"0", 0, false}, {"1", 1, false}, {"2", 2, false},
+                 {"3", 0, true},  {"-1", 0, true}, {"2147483647", 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        ResetProfileState();
+        Game::Get()->m_controlSystem = 1;
+        folder.WriteFile(kProfileFileName,
+                         settings + "Zel\n1\n0\n" + c.value + "\n0\n0\n0\n0\n0\n0\n[player end]\n");
+        LogRecorder::Instance().Clear();
+        ASSERT_TRUE(LoadProfiles());
+        EXPECT_EQ(Game::Get()->m_controlSystem, c.system);
+        EXPECT_EQ(GetProfileSettings().controlSystem, c.system);
+        const std::string line = std::string("Unknown control system ") + c.value +
+                                 " in the player profile file, using control system 0\r\n";
+        EXPECT_EQ(Logged(), c.logged ? line : "");
+    }
+}
+
 // A level's points count once; a league's points stop at 50, and the league is marked finished
 // (and the next one begun) when it is next checked.
 TEST_F(ProfileTest, LevelResultsAndFinishedLeagues)

@@ -159,6 +159,29 @@ TEST_F(SoundTest, WithoutAFreeChannelNothingPlaysAndEachKindLogs)
     EXPECT_TRUE(sound.With("load").empty());
 }
 
+// Hit and ambient sound names come from level files and base objects: a name that leaves the
+// sounds folder, or names the folder itself, is refused with a log line before anything opens.
+TEST_F(SoundTest, SoundNamesOutsideTheSoundsFolderAreRefused)
+{
+    Create();
+    for (const char* name : {"..\\secret.wav", "/etc/passwd", "\\hum.wav", "C:\\hum.wav", "", "."})
+    {
+        SCOPED_TRACE(name);
+        LogRecorder::Instance().Clear();
+        EXPECT_EQ(GameSoundManager::PlayStream(name, false, 0, 0, false), nullptr);
+        EXPECT_EQ(GameSoundManager::PlayTransient(name, false, 0, 0), nullptr);
+        GameSoundManager::AddAmbientSound(name, 0, 0);
+        const std::string line = std::string("Sound:  Refused the sound name ") + name +
+                                 ": it is not a file of the sounds folder\r\n";
+        EXPECT_EQ(Logged(), line + line + line);
+    }
+    EXPECT_EQ(Manager().GetAmbientSoundCount(), 0);
+    EXPECT_EQ(Manager().GetTransientCount(), 0);
+    EXPECT_TRUE(sound.log.empty()) << sound.log.front();
+    // A name inside the folder still plays.
+    EXPECT_EQ(GameSoundManager::PlayStream("hum.wav", false, 0, 0, false), &sound.Channel(0));
+}
+
 TEST_F(SoundTest, ATransientThatDoesNotLoadLogsAndPlaysNothing)
 {
     Create();

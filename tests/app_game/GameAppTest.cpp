@@ -43,6 +43,36 @@ TEST_F(GameAppTest, AMissingDialogFileIsAFatalExitNamingThePath)
     EXPECT_EQ(app.modeChanges, 1);
 }
 
+// A menu the dialog descriptions do not hold would be a screen without controls that the player
+// cannot leave: the program logs it and ends with the fatal error naming the entry.
+TEST_F(GameAppTest, AMenuMissingFromTheDescriptionsIsAFatalExitNamingIt)
+{
+    WriteTree();
+    std::string descriptions = folder.ReadFile("GUI/Dlg.ini");
+    const size_t entry = descriptions.find("mainmenu =");
+    ASSERT_NE(entry, std::string::npos);
+    descriptions.replace(entry, 8, "cut_menu");
+    folder.WriteFile("GUI/Dlg.ini", descriptions);
+    MovieScript::Instance().framesLong = 2;
+    // A run that goes on regardless says farewell after a while.
+    int pumps = 0;
+    window.onPump = [&](int)
+    {
+        system.AdvanceMilliseconds(100);
+        if (++pumps == 100)
+        {
+            app.m_flow.m_state = GameFlow::Farewell;
+        }
+    };
+    EXPECT_EQ(Run(), Karvo::KSysApp::kExitCodeFatal);
+    const auto boxes = window.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Fatal Error");
+    EXPECT_EQ(boxes[0].text, "mainmenu");
+    EXPECT_TRUE(Holds(Log(), "Could not find dialog description mainmenu\r\n")) << Log();
+    EXPECT_TRUE(Holds(Log(), "APP: *** Fatal Error ***\nAPP: mainmenu\n")) << Log();
+}
+
 // The typical path of a run with no menus to choose from: the intro plays to its end, the menu
 // state follows, and the farewell (as the main menu's quit item starts it) ends the program
 // after 14 and then 3 seconds of the application's clock, with its settings written.

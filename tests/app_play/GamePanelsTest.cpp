@@ -4,7 +4,13 @@
 
 #include "PlayFixture.h"
 
+#include "Sys/KSysException.h"
+
+#include "../sys_files/LogRecorder.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -343,6 +349,36 @@ TEST_F(PanelsTest, ThePanelsDrawInTheirPlacesWithTheMetersCut)
     EXPECT_TRUE(lit(600, 445));
     EXPECT_TRUE(lit(600, 479));
     screen->Unlock();
+}
+
+// A panel whose entry the descriptions do not hold would leave the level without its controls:
+// it is logged and ends the program with the fatal error naming the entry.
+using PanelDescriptionsTest = PlayFixture;
+
+TEST_F(PanelDescriptionsTest, APanelWithoutItsDescriptionIsAFatalErrorNamingTheEntry)
+{
+    GuiTest::Script cut("LeftDlg = { Attributes = { Rect = {0, 0, 96, 480} } }");
+    Karvo::KGuiDialog::SetDescriptionScript(&cut.script);
+    LogRecorder::Instance().Clear();
+    std::string named;
+    try
+    {
+        game->CreateSidePanels();
+    }
+    catch (Karvo::KSysException* exception)
+    {
+        char message[64];
+        ASSERT_TRUE(exception->GetErrorMessage(message, sizeof(message)));
+        named = message;
+        exception->Delete();
+    }
+    EXPECT_EQ(named, "RightDlg");
+    const std::vector<std::string> lines = LogRecorder::Instance().Texts();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Could not find dialog description RightDlg\r\n"),
+        lines.end());
+    game->DestroySidePanels();
+    manager->DispatchMessages();
 }
 
 } // namespace

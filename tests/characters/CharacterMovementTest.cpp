@@ -118,6 +118,38 @@ TEST_F(CharacterMovementTest, ADiagonalWalkSlidesAlongAWall)
     EXPECT_EQ(m_character->GetMovingDirection(), 7 - 1);
 }
 
+// A blocked diagonal tries the next direction clockwise before the next counter-clockwise one:
+// with only the cell beyond the footprint's leading corner blocked, both turns are free and the
+// clockwise one is taken.
+TEST_F(CharacterMovementTest, ABlockedDiagonalTurnsClockwiseFirst)
+{
+    const struct
+    {
+        int32_t direction;
+        int32_t cellX;
+        int32_t cellY;
+        int32_t x;
+        int32_t y;
+        int32_t movingDirection;
+    } cases[] = {
+        {1, 15, 12, 109, 104, 2},
+        {3, 15, 15, 104, 109, 4},
+        {5, 12, 15, 99, 104, 6},
+        {7, 12, 12, 104, 99, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.direction);
+        m_world->GetBlockingMap().Clear();
+        m_character->SetPosition(104, 104, 0);
+        Block(c.cellX, c.cellY, c.cellX, c.cellY, kWall);
+        Walk(c.direction);
+        EXPECT_EQ(m_character->GetX(), c.x);
+        EXPECT_EQ(m_character->GetY(), c.y);
+        EXPECT_EQ(m_character->GetMovingDirection(), c.movingDirection);
+    }
+}
+
 TEST_F(CharacterMovementTest, ADiagonalWalkGoesOnWhileItsTargetIsFreeThenSlides)
 {
     // The wall from y 88 to 95: north-east moves on the diagonal while the step's target is free.

@@ -146,6 +146,71 @@ TEST_F(MovingObjectTest, TheWorldsEdgeStopsTheFirstProbe)
     EXPECT_EQ(walk.dx, 0);
 }
 
+// The first probe counts for the world's far edge even on a 1-unit move: a 16 x 16 footprint
+// whose probe (8 units on) would reach 8191 cannot move towards the edge at all.
+TEST_F(MovingObjectTest, TheFarEdgeStopsAMoveWithinOneProbeOfIt)
+{
+    const struct
+    {
+        int32_t x;
+        int32_t y;
+        int32_t dx;
+        int32_t dy;
+        bool blocked;
+    } cases[] = {
+        {8167, 100, 1, 0, true},  {8166, 100, 1, 0, false},  {100, 8167, 0, 1, true},
+        {100, 8166, 0, 1, false}, {8166, 8166, 1, 1, false}, {8167, 8166, 1, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        m_mover->SetPosition(c.x, c.y, 0);
+        ClearLog();
+        const Walk walk = Check(c.dx, c.dy);
+        EXPECT_EQ(walk.blocked, c.blocked);
+        EXPECT_EQ(walk.dx, c.blocked ? 0 : c.dx);
+        EXPECT_EQ(walk.dy, c.blocked ? 0 : c.dy);
+        EXPECT_EQ(Logged("CheckTileMapsForMoving() started outside world & exited early\r\n"),
+                  c.blocked);
+    }
+}
+
+// A walk steps half the footprint's smaller side on each moving axis, and half that again on the
+// shorter axis of a move that is not a true diagonal: the last free probe it returns shows the
+// steps. The 16 x 16 mover at (100, 100) walks toward a wall 36 units away on one axis.
+TEST_F(MovingObjectTest, AWalkHalvesItsStepOnTheShorterAxis)
+{
+    const struct
+    {
+        int32_t dx;
+        int32_t dy;
+        bool wallAcross; // a column of cells (false: a row) blocked
+        int32_t wall;    // the blocked column or row
+        int32_t expectedX;
+        int32_t expectedY;
+    } cases[] = {
+        {64, 16, true, 17, 16, 8},  {16, 64, false, 17, 8, 16},  {64, 64, true, 17, 16, 16},
+        {-64, 16, true, 9, -16, 8}, {64, -16, true, 17, 16, -8}, {-16, -64, false, 9, -8, -16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
+        m_world->GetBlockingMap().Clear();
+        if (c.wallAcross)
+        {
+            Block(c.wall, 0, c.wall, 1023, kStatic);
+        }
+        else
+        {
+            Block(0, c.wall, 1023, c.wall, kStatic);
+        }
+        const Walk walk = Check(c.dx, c.dy);
+        EXPECT_TRUE(walk.blocked);
+        EXPECT_EQ(walk.dx, c.expectedX);
+        EXPECT_EQ(walk.dy, c.expectedY);
+    }
+}
+
 TEST_F(MovingObjectTest, ZeroOffsetsAreLoggedAndFree)
 {
     ClearLog();

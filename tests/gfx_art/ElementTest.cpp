@@ -792,6 +792,110 @@ TEST_F(ImageFrame, MissingAndEmptyPiecesAreLeftOut)
     }
 }
 
+// A frame far larger than the surface draws the pieces that can reach the viewport and no others:
+// its work follows what is visible, not the square of its size.
+TEST_F(ImageFrame, AHugeFrameDrawsOnlyThePiecesThatReachTheViewport)
+{
+    HeldAnimation animation;
+    Build(animation, 9, 1);
+    KGfxElementImageFrame element;
+    element.SetAnimation(&animation);
+    element.SetSize(2000, 2000);
+    auto surface = MakeSurface(64, 48);
+    ASSERT_TRUE(surface->SetViewport({8, 4, 40, 30}));
+    element.Draw(surface.get(), -500, -300, nullptr);
+    Points fill;
+    for (int32_t y = 4; y < 30; ++y)
+    {
+        for (int32_t x = 8; x < 40; ++x)
+        {
+            fill.push_back({x, y});
+        }
+    }
+    EXPECT_EQ(At(0), fill);
+    // The edges run along the visible columns and rows only.
+    EXPECT_EQ(At(2).size(), 32u);
+    EXPECT_EQ(At(7).size(), 32u);
+    EXPECT_EQ(At(4).size(), 26u);
+    EXPECT_EQ(At(5).size(), 26u);
+    EXPECT_EQ(At(2).front(), (std::pair<int32_t, int32_t>{8, -300}));
+    EXPECT_EQ(At(4).back(), (std::pair<int32_t, int32_t>{-500, 29}));
+}
+
+// Pieces of real pixels, some placed away from their drawing position by their header offsets,
+// look the same through any viewport as the whole frame does there.
+TEST_F(ImageFrame, APlainFrameLooksTheSameThroughAnyViewport)
+{
+    constexpr uint16_t kBackground = 0x0821;
+    const auto piece =
+        [](uint16_t width, uint16_t height, uint16_t offsetX, uint16_t offsetY, uint16_t colour)
+    {
+        auto* image = new KGfxImage();
+        KGfxImageHeader header = ImageTest::PlainHeader(width, height, KGfxPixelFormat565);
+        header.pitch = KGfxImage::DefaultPitch(16, width);
+        header.logicalWidth = width;
+        header.logicalHeight = height;
+        header.offsetX = offsetX;
+        header.offsetY = offsetY;
+        header.dataSize = header.pitch * height;
+        image->Create(header, nullptr, true, nullptr, false);
+        for (uint32_t y = 0; y < height; ++y)
+        {
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                SetImagePixel(*image, x, y, static_cast<uint16_t>(colour + x + y * width));
+            }
+        }
+        image->AddRef();
+        return image;
+    };
+    const uint16_t sizes[9][4] = {{5, 3, 2, 1}, {6, 6, 0, 0}, {4, 6, 1, 0},
+                                  {7, 5, 0, 0}, {6, 3, 0, 2}, {5, 4, 3, 0},
+                                  {6, 7, 0, 0}, {3, 7, 0, 4}, {8, 7, 0, 0}};
+    std::vector<KGfxImage*> images;
+    std::vector<KGfxAnimFrame> records;
+    for (int32_t index = 0; index < 9; ++index)
+    {
+        const uint16_t* size = sizes[index];
+        images.push_back(
+            piece(size[0], size[1], size[2], size[3], static_cast<uint16_t>(0x1000 * (index + 1))));
+        records.push_back({static_cast<uint16_t>(index), 0, 0, 0});
+    }
+    auto animation = std::make_unique<HeldAnimation>();
+    SetImages(*animation, images);
+    AddFrames(*animation, records);
+    KGfxElementImageFrame element;
+    element.SetAnimation(animation.get());
+    element.SetSize(61, 43);
+    element.SetFillInset({3, 2});
+    auto whole = MakeSurface(96, 64, kBackground);
+    element.Draw(whole.get(), 9, 7, nullptr);
+    const KGfxRect viewports[] = {{0, 0, 96, 64},   {10, 8, 30, 20}, {40, 30, 41, 31},
+                                  {60, 40, 96, 64}, {0, 20, 96, 22}, {33, 0, 35, 64}};
+    for (const KGfxRect& viewport : viewports)
+    {
+        auto part = MakeSurface(96, 64, kBackground);
+        ASSERT_TRUE(part->SetViewport(viewport));
+        element.Draw(part.get(), 9, 7, nullptr);
+        for (int32_t y = 0; y < 64; ++y)
+        {
+            for (int32_t x = 0; x < 96; ++x)
+            {
+                const bool inside = x >= viewport.left && x < viewport.right && y >= viewport.top &&
+                                    y < viewport.bottom;
+                ASSERT_EQ(Pixel(*part, x, y), inside ? Pixel(*whole, x, y) : kBackground)
+                    << x << "," << y << " in " << viewport.left << "," << viewport.top;
+            }
+        }
+    }
+    element.SetAnimation(nullptr);
+    animation.reset();
+    for (KGfxImage* image : images)
+    {
+        KSysObject::Release(image);
+    }
+}
+
 TEST_F(ImageFrame, ReadFromADescription)
 {
     StubFactory factory;

@@ -205,6 +205,35 @@ TEST_F(Movie, LateFramesArePassedOver)
     EXPECT_EQ(converted, 1);
 }
 
+// A caller slower than the movie sees its frames passed over, but never its last one: ten frames
+// of 100 ms read every 250 ms show frames 0, 2, 5, 7 and 9, and the next read ends the movie.
+TEST_F(Movie, ASlowCallerStillSeesTheLastFrame)
+{
+    m_backend.script.frames.clear();
+    std::vector<uint16_t> shades;
+    for (uint32_t frame = 0; frame < 10; ++frame)
+    {
+        m_backend.script.frames.push_back({frame * 100, frame * 24});
+        shades.push_back(static_cast<uint16_t>((frame * 24 >> 3) << 11));
+    }
+    m_backend.script.frameDuration = 100;
+    KGfxDX6Movie movie;
+    ASSERT_TRUE(OpenAndPlay(movie));
+    std::vector<uint16_t> shown;
+    while (movie.IsPlaying() && shown.size() < 20)
+    {
+        movie.Update(m_target.get());
+        if (movie.IsPlaying())
+        {
+            shown.push_back(Pixel(*m_target, 0, 0));
+        }
+        m_clock.Advance(250);
+    }
+    EXPECT_EQ(shown,
+              (std::vector<uint16_t>{shades[0], shades[2], shades[5], shades[7], shades[9]}));
+    EXPECT_FALSE(movie.IsPlaying());
+}
+
 TEST_F(Movie, AJumpInTheFileTimesDoesNotStallTheProgram)
 {
     m_backend.script.frames = {{0, kRed}, {500000, kGreen}, {500040, kBlue}};

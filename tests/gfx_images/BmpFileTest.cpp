@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,7 +207,9 @@ TEST(GfxImagesBmp, CutShortFilesAreErrors)
     {
         KGfxImage image;
         EXPECT_EQ(ReadBmp(Bytes(whole.begin(), whole.begin() + length), image),
-                  length < 54 ? -3 : length < whole.size() - 2 ? -2 : 0)
+                  length < 54                 ? -3
+                  : length < whole.size() - 2 ? -2
+                                              : 0)
             << length;
     }
     const Bytes masked = MakeBmp({1, 1, 16, 3, 0, Masks(0xF800, 0x07E0, 0x1F), Bytes(4, 0)});
@@ -242,12 +245,11 @@ TEST(GfxImagesBmp, AFileWithoutItsLastRowPaddingReadsWhole)
         padded.resize(rows * pitch, 0);
         const Bytes palette = c.bitCount == 8 ? Bytes(256 * 4, 7) : Bytes();
         KGfxImage shortened;
-        ASSERT_EQ(ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, pixels}),
-                          shortened),
-                  0);
-        KGfxImage whole;
         ASSERT_EQ(
-            ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, padded}), whole), 0);
+            ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, pixels}), shortened), 0);
+        KGfxImage whole;
+        ASSERT_EQ(ReadBmp(MakeBmp({c.width, c.height, c.bitCount, 0, 0, palette, padded}), whole),
+                  0);
         EXPECT_EQ(ImageBytes(shortened), ImageBytes(whole));
 
         pixels.pop_back();
@@ -322,6 +324,25 @@ TEST(GfxImagesBmp, WriterStoresRowsAtTheFilePitchBottomFirst)
     const Bytes expected = {16, 17, 18, 19, 20, 21, 22, 23, 0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(Bytes(file.begin() + 66, file.end()), expected);
     EXPECT_EQ(image.GetPixels()[0], 0); // the image's rows stay in place
+}
+
+// Rows of the image narrower than the file's (3 bytes of a 24-bit pixel against rows padded to
+// 4): each row's pixels and then its zero padding, and nothing read past the image's 6 bytes.
+TEST(GfxImagesBmp, WriterPadsRowsNarrowerThanTheFilesWithZeros)
+{
+    KGfxImageHeader header = PlainHeader(1, 2, KGfxPixelFormatRGB24);
+    header.pitch = 3;
+    header.dataSize = 6;
+    KGfxImage image;
+    ASSERT_TRUE(image.Create(header, nullptr, false, nullptr, false));
+    const Bytes pixels = {1, 2, 3, 4, 5, 6};
+    std::copy(pixels.begin(), pixels.end(), image.GetPixels());
+    const Bytes file = Written(image);
+    ASSERT_EQ(file.size(), 54u + 8u);
+    EXPECT_EQ(Get32(file.data() + 34), 8u);
+    const Bytes expected = {4, 5, 6, 0, 1, 2, 3, 0};
+    EXPECT_EQ(Bytes(file.begin() + 54, file.end()), expected);
+    EXPECT_EQ(ImageBytes(image), pixels);
 }
 
 TEST(GfxImagesBmp, IndexImageWithoutAPaletteGetsBlackEntries)

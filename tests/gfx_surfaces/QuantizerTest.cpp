@@ -125,6 +125,44 @@ TEST(Quantizer, The257thColourFoldsTheLeastUsedLevelSevenNode)
     EXPECT_EQ(palette[kept * 4], other.red);
 }
 
+// Among level-7 nodes of equal pixel counts, the one listed most recently (nearest the front of
+// its list) folds first, then the one listed before it.
+TEST(Quantizer, EqualCountsFoldTheMostRecentlyListedNodeFirst)
+{
+    uint8_t palette[1024];
+    KGfxOctreeQuantizer quantizer(palette);
+    // Three pairs that differ only in bit 0 of red, one level-7 node each, listed in the order
+    // 10, 20, 30 as each pair's second colour arrives; every colour twice.
+    const int pairs[] = {10, 20, 30};
+    for (const int pair : pairs)
+    {
+        for (int low = 0; low < 2; ++low)
+        {
+            for (int times = 0; times < 2; ++times)
+            {
+                quantizer.AddColour(static_cast<uint8_t>(pair * 2 + low),
+                                    static_cast<uint8_t>(pair), 3);
+            }
+        }
+    }
+    const auto folded = [&](int pair)
+    {
+        quantizer.BuildPalette();
+        const auto red = static_cast<uint8_t>(pair * 2);
+        return quantizer.FindIndex(red, static_cast<uint8_t>(pair), 3) ==
+               quantizer.FindIndex(red + 1, static_cast<uint8_t>(pair), 3);
+    };
+    EXPECT_EQ(quantizer.GetLeafCount(), 6u);
+    quantizer.Reduce();
+    EXPECT_EQ(quantizer.GetLeafCount(), 5u);
+    EXPECT_TRUE(folded(30));
+    EXPECT_FALSE(folded(20));
+    EXPECT_FALSE(folded(10));
+    quantizer.Reduce();
+    EXPECT_TRUE(folded(20));
+    EXPECT_FALSE(folded(10));
+}
+
 TEST(Quantizer, ReducingAtLevelSixLowersTheDepthLimit)
 {
     uint8_t palette[1024];

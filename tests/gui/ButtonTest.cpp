@@ -33,10 +33,12 @@ protected:
     GuiButton() { dialog = Make("dialog", nullptr, 0, 0, 320, 240); }
 
     template <class Button = KGuiButton>
-    Button* MakeButton(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t style = 0)
+    Button* MakeButton(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t style = 0,
+                       KGuiWindow* parent = nullptr)
     {
         auto* button = new Button();
-        EXPECT_TRUE(button->Create(0, WS_VISIBLE | style, x, y, width, height, dialog, 5));
+        EXPECT_TRUE(button->Create(0, WS_VISIBLE | style, x, y, width, height,
+                                   parent ? parent : dialog, 5));
         return button;
     }
 
@@ -173,6 +175,52 @@ TEST_F(GuiButton, NotifyStyleAddsDoubleClickAndFocusNotices)
                                         "dialog command 7 from 5 KGuiButton"}));
     EXPECT_TRUE(log.With("dialog notify").empty());
     EXPECT_EQ(Clicks(), 0);
+}
+
+// The owner closes its dialog, and the button with it, on each notification in turn: the button
+// touches nothing of itself afterwards (AddressSanitizer reports any use).
+TEST_F(GuiButton, ADialogClosedFromAnyNoticeOfItsButtonTakesTheButtonWithIt)
+{
+    const auto click = [this](KGuiButton*)
+    {
+        Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, 20, 20);
+    };
+    const struct
+    {
+        std::string notice;
+        uint32_t type;
+        bool focused;
+        std::function<void(KGuiButton*)> act;
+    } cases[] = {
+        {"closing command 0 from 5 KGuiButton", KGuiButton::PushButton, false, click},
+        {"closing command 0 from 5 KGuiButton", KGuiButton::ToggleButton, false, click},
+        {"closing command 0 from 5 KGuiButton", KGuiButton::PushButton, false,
+         [](KGuiButton* button) { button->SendToSelf(BM_CLICK, 0, 0); }},
+        {"closing command 0 from 5 KGuiButton", KGuiButton::PushButton, true,
+         [this](KGuiButton*) { Key(WM_KEYUP, kGuiKeySpace); }},
+        {"closing command 5 from 5 KGuiButton", KGuiButton::PushButton, false,
+         [this](KGuiButton*) { Mouse(WM_LBUTTONDBLCLK, 20, 20); }},
+        {"closing command 6 from 5 KGuiButton", KGuiButton::PushButton, false, click},
+        {"closing command 7 from 5 KGuiButton", KGuiButton::PushButton, true,
+         [this](KGuiButton*) { manager->SetFocus(dialog); }},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        KGuiButton* button = MakeButton(10, 10, 50, 20, BS_NOTIFY, closing);
+        button->SetButtonType(static_cast<int32_t>(test.type));
+        if (test.focused)
+        {
+            manager->SetFocus(button);
+        }
+        log.Clear();
+        closing->closeOn = test.notice;
+        test.act(button);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice << " " << test.type;
+        EXPECT_EQ(manager->GetCapture(), nullptr) << test.notice;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
+    }
 }
 
 TEST_F(GuiButton, DescriptionKeysSetTheTypeAndOnlyAToggleReadsItsState)

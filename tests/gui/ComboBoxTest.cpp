@@ -23,10 +23,12 @@ protected:
     GuiComboBox() { dialog = Make("dialog", nullptr, 0, 0, 320, 240); }
     ~GuiComboBox() override { manager.reset(); }
 
-    KGuiComboBox* MakeCombo(uint32_t style = 0, KGfxFont* with = nullptr)
+    KGuiComboBox* MakeCombo(uint32_t style = 0, KGfxFont* with = nullptr,
+                            KGuiWindow* parent = nullptr)
     {
         auto* combo = new KGuiComboBox();
-        EXPECT_TRUE(combo->Create(0, WS_VISIBLE | style, 10, 10, 120, 20, dialog, 5));
+        EXPECT_TRUE(
+            combo->Create(0, WS_VISIBLE | style, 10, 10, 120, 20, parent ? parent : dialog, 5));
         combo->Init(with ? with : &font, 80, &bright);
         for (const char* item : {"red", "green", "blue"})
         {
@@ -318,6 +320,86 @@ TEST_F(GuiComboBox, DescriptionsMustSetEveryStatesBackground)
             }
         }
         combo->Destroy();
+    }
+}
+
+// The owner closes its dialog, and the combo box with it, on each notification in turn: neither
+// the combo box nor its children touch anything of themselves afterwards (AddressSanitizer
+// reports any use).
+TEST_F(GuiComboBox, ADialogClosedFromAnyNoticeOfItsComboBoxTakesTheComboBoxWithIt)
+{
+    const auto notice = [](uint32_t code)
+    { return "closing command " + std::to_string(code) + " from 5 KGuiComboBox"; };
+    const auto open = [this](KGuiComboBox*) { Mouse(WM_LBUTTONDOWN, 15, 15, MK_LBUTTON); };
+    const auto choose = [this](KGuiComboBox*)
+    {
+        Mouse(WM_LBUTTONDOWN, 15, 15, MK_LBUTTON);
+        Mouse(WM_MOUSEMOVE, 20, 50);
+        Mouse(WM_LBUTTONUP, 20, 50);
+    };
+    const auto cancel = [this](KGuiComboBox* combo)
+    {
+        Click(combo->GetEdit(), 5, 5);
+        manager->ReleaseCapture();
+        Click(combo->GetEdit(), 5, 5);
+    };
+    const auto leave = [this](KGuiComboBox* combo)
+    {
+        manager->SetFocus(combo->GetEdit());
+        manager->SetFocus(dialog);
+    };
+    const auto leaveList = [this](KGuiComboBox* combo)
+    {
+        Click(combo->GetEdit(), 5, 5);
+        manager->SetFocus(dialog);
+    };
+    const uint32_t dropping = kGuiComboDropDownList;
+    const struct
+    {
+        std::string notice;
+        uint32_t style;
+        std::function<void(KGuiComboBox*)> act;
+    } cases[] = {
+        {notice(CBN_SELCHANGE), 0, [](KGuiComboBox* combo) { combo->SetCurSel(1); }},
+        {notice(CBN_SELCHANGE), dropping, choose},
+        {notice(CBN_DROPDOWN), 0, [](KGuiComboBox* combo) { combo->ShowDropDown(true); }},
+        {notice(CBN_DROPDOWN), dropping, open},
+        {notice(CBN_CLOSEUP), 0,
+         [](KGuiComboBox* combo)
+         {
+             combo->ShowDropDown(true);
+             combo->ShowDropDown(false);
+         }},
+        {notice(CBN_CLOSEUP), dropping, choose},
+        {notice(CBN_CLOSEUP), dropping, cancel},
+        {notice(CBN_SELENDOK), dropping, choose},
+        {notice(CBN_SELENDCANCEL), dropping, cancel},
+        {notice(CBN_SELENDCANCEL), dropping, leaveList},
+        {notice(CBN_KILLFOCUS), dropping, leaveList},
+        {notice(CBN_KILLFOCUS), 0, leave},
+        {notice(CBN_SETFOCUS), 0, leave},
+        {notice(CBN_SETFOCUS), dropping, open},
+        {notice(CBN_EDITCHANGE), 0,
+         [this](KGuiComboBox* combo)
+         {
+             manager->SetFocus(combo->GetEdit());
+             combo->GetEdit()->SendToSelf(WM_CHAR, 'a', 1);
+         }},
+        {notice(CBN_DBLCLK), kGuiComboDoubleClickNotify,
+         [](KGuiComboBox* combo)
+         { combo->GetListBox()->SendToSelf(WM_LBUTTONDBLCLK, 0, KGuiMakePoint(20, 35)); }},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        KGuiComboBox* combo = MakeCombo(test.style, nullptr, closing);
+        combo->GetListBox()->ModifyStyle(0, LBS_NOTIFY);
+        log.Clear();
+        closing->closeOn = test.notice;
+        test.act(combo);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice << " " << test.style;
+        EXPECT_EQ(manager->GetCapture(), nullptr) << test.notice;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
     }
 }
 

@@ -22,10 +22,11 @@ protected:
     ~GuiEdit() override { manager.reset(); }
 
     KGuiEdit* MakeEdit(int32_t width, int32_t height, int32_t limit, uint32_t style = 0,
-                       KGfxFont* with = nullptr)
+                       KGfxFont* with = nullptr, KGuiWindow* parent = nullptr)
     {
         auto* edit = new KGuiEdit();
-        EXPECT_TRUE(edit->Create(0, WS_VISIBLE | style, 10, 10, width, height, dialog, 5));
+        EXPECT_TRUE(edit->Create(0, WS_VISIBLE | style, 10, 10, width, height,
+                                 parent ? parent : dialog, 5));
         edit->SetFont(with ? with : &font, limit);
         return edit;
     }
@@ -270,6 +271,69 @@ TEST_F(GuiEdit, AMultiLineEditRefusesACharacterThatNeedsALineTooMany)
     EXPECT_EQ(log.lines, (std::vector<std::string>{kChange, kChange, kMaxText}));
     Type(edit, "c");
     EXPECT_EQ(TextOf(edit), "ab\nc");
+}
+
+// The owner closes its dialog, and the edit with it, on each notification in turn: the edit
+// touches nothing of itself afterwards (AddressSanitizer reports any use).
+TEST_F(GuiEdit, ADialogClosedFromAnyNoticeOfItsEditTakesTheEditWithIt)
+{
+    const std::string change = "closing command 768 from 5 KGuiEdit";
+    const auto type = [this](const std::string& text)
+    { return [this, text](KGuiEdit* edit) { Type(edit, text); }; };
+    const auto press = [this](uint32_t key)
+    { return [this, key](KGuiEdit* edit) { Press(edit, key); }; };
+    const struct
+    {
+        std::string notice;
+        uint32_t style;
+        const char* text;
+        bool focused;
+        std::function<void(KGuiEdit*)> act;
+    } cases[] = {
+        {change, 0, "abc", false, type("d")},
+        {change, ES_MULTILINE, "abc", false, type("d")},
+        {change, 0, "abc", false,
+         [this](KGuiEdit* edit)
+         {
+             Press(edit, kGuiKeyEnd);
+             Press(edit, kGuiKeyBackspace);
+         }},
+        {change, 0, "abc", false,
+         [this](KGuiEdit* edit)
+         {
+             Press(edit, kGuiKeyHome);
+             Press(edit, kGuiKeyDelete);
+         }},
+        {"closing command 1281 from 5 KGuiEdit", 0, "abcdefgh", false, type("i")},
+        // The second line feed needs a line more than fit: typed, taken back and refused.
+        {"closing command 1281 from 5 KGuiEdit", ES_MULTILINE, "ab\n", false, type("\n")},
+        {"closing command 4096 from 5 KGuiEdit", 0, "abc", false, press(kGuiKeyEnter)},
+        {"closing command 256 from 5 KGuiEdit", 0, "abc", false,
+         [this](KGuiEdit* edit) { ClickEdit(edit, 5, 3); }},
+        {"closing notify 6 from 5", 0, "abc", false,
+         [this](KGuiEdit* edit) { ClickEdit(edit, 5, 3); }},
+        {"closing notify 1 from 5", 0, "abc", true,
+         [this](KGuiEdit* edit) { ClickEdit(edit, 5, 3); }},
+        {"closing command 512 from 5 KGuiEdit", 0, "abc", true,
+         [this](KGuiEdit*) { manager->SetFocus(dialog); }},
+        {"closing notify 7 from 5", 0, "abc", true,
+         [this](KGuiEdit*) { manager->SetFocus(dialog); }},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        KGuiEdit* edit = MakeEdit(200, 20, 8, test.style, nullptr, closing);
+        edit->SetText(test.text);
+        if (test.focused)
+        {
+            manager->SetFocus(edit);
+        }
+        log.Clear();
+        closing->closeOn = test.notice;
+        test.act(edit);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice << " " << test.style;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
+    }
 }
 
 TEST_F(GuiEdit, AReadOnlyEditTakesNoKeysAndShowsNoCaret)

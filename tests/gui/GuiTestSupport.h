@@ -130,6 +130,12 @@ public:
     void OnKillFocus(Karvo::KGuiWindow* gaining) override
     {
         m_log.Add(m_name + " killfocus to " + NameOf(gaining));
+        if (onKillFocus)
+        {
+            // The hook may destroy this window: nothing of it is used afterwards.
+            onKillFocus(*this);
+            return;
+        }
         Karvo::KGuiWindow::OnKillFocus(gaining);
     }
     void OnCancelMode() override { m_log.Add(m_name + " cancelmode"); }
@@ -144,6 +150,10 @@ public:
     void OnCaptureChanged(Karvo::KGuiWindow* capture) override
     {
         m_log.Add(m_name + " capture " + NameOf(capture));
+        if (onCaptureChanged)
+        {
+            onCaptureChanged(*this);
+        }
     }
     void OnLButtonDown(uint32_t keys, int32_t x, int32_t y) override
     {
@@ -192,16 +202,19 @@ public:
     Karvo::KGuiResult OnCommand(Karvo::KGuiWParam wParam, Karvo::KGuiLParam lParam) override
     {
         auto* from = Karvo::KGuiFromParam<Karvo::KGuiWindow>(lParam);
-        m_log.Add(m_name + " command " + std::to_string(Karvo::KGuiHighWord(wParam)) + " from " +
-                  std::to_string(static_cast<int16_t>(Karvo::KGuiLowWord(wParam))) + " " +
-                  NameOf(from));
+        NoteOrClose(m_name + " command " + std::to_string(Karvo::KGuiHighWord(wParam)) + " from " +
+                    std::to_string(static_cast<int16_t>(Karvo::KGuiLowWord(wParam))) + " " +
+                    NameOf(from));
         return 0;
     }
     Karvo::KGuiResult OnNotify(int32_t id, Karvo::KGuiNotify* notify,
                                Karvo::KGuiResult* result) override
     {
-        m_log.Add(m_name + " notify " + (notify ? std::to_string(notify->code) : "-") + " from " +
-                  std::to_string(id));
+        if (NoteOrClose(m_name + " notify " + (notify ? std::to_string(notify->code) : "-") +
+                        " from " + std::to_string(id)))
+        {
+            return 0;
+        }
         if (notifyAnswer)
         {
             *result = *notifyAnswer;
@@ -210,11 +223,11 @@ public:
     }
     void OnHScroll(uint32_t code, uint32_t position, Karvo::KGuiWindow*) override
     {
-        m_log.Add(m_name + " hscroll " + std::to_string(code) + " " + std::to_string(position));
+        NoteOrClose(m_name + " hscroll " + std::to_string(code) + " " + std::to_string(position));
     }
     void OnVScroll(uint32_t code, uint32_t position, Karvo::KGuiWindow*) override
     {
-        m_log.Add(m_name + " vscroll " + std::to_string(code) + " " + std::to_string(position));
+        NoteOrClose(m_name + " vscroll " + std::to_string(code) + " " + std::to_string(position));
     }
     Karvo::KGuiResult WindowProc(uint32_t message, Karvo::KGuiWParam wParam,
                                  Karvo::KGuiLParam lParam) override
@@ -224,6 +237,19 @@ public:
             m_log.Add(m_name + " enable " + std::to_string(wParam));
         }
         return Karvo::KGuiWindow::WindowProc(message, wParam, lParam);
+    }
+
+    // Logs line; when it is closeOn, closes this window (and its controls) and answers true:
+    // nothing of the window may be used then.
+    bool NoteOrClose(const std::string& line)
+    {
+        m_log.Add(line);
+        if (line != closeOn)
+        {
+            return false;
+        }
+        Close();
+        return true;
     }
 
     static std::string NameOf(Karvo::KGuiWindow* window)
@@ -242,8 +268,12 @@ public:
     bool captureOnDown = false;
     bool releaseOnUp = false;
     const Karvo::KGuiResult* notifyAnswer = nullptr;
+    // A command, notice or scroll line on which the window closes itself.
+    std::string closeOn;
     std::function<void(Probe&)> onCreate;
     std::function<void(Probe&)> onKey;
+    std::function<void(Probe&)> onKillFocus;
+    std::function<void(Probe&)> onCaptureChanged;
 
 private:
     std::string m_name;

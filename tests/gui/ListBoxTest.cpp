@@ -18,10 +18,12 @@ protected:
     GuiListBox() { dialog = Make("dialog", nullptr, 0, 0, 320, 240); }
     ~GuiListBox() override { manager.reset(); }
 
-    KGuiListBox* MakeList(int32_t items, int32_t height = 80, uint32_t style = LBS_HASSTRINGS)
+    KGuiListBox* MakeList(int32_t items, int32_t height = 80, uint32_t style = LBS_HASSTRINGS,
+                          KGuiWindow* parent = nullptr)
     {
         auto* list = new KGuiListBox();
-        EXPECT_TRUE(list->Create(0, WS_VISIBLE | style, 10, 10, 100, height, dialog, 5));
+        EXPECT_TRUE(
+            list->Create(0, WS_VISIBLE | style, 10, 10, 100, height, parent ? parent : dialog, 5));
         list->SetFonts(&font, &bright);
         for (int32_t item = 0; item < items; ++item)
         {
@@ -139,6 +141,47 @@ TEST_F(GuiListBox, MovementKeysFollowTheTable)
         Press(list, test.key, test.repeat);
         EXPECT_EQ(list->GetTopIndex(), test.newTop) << test.key << " from " << test.selection;
         EXPECT_EQ(list->GetCurSel(), test.newSelection) << test.key << " from " << test.selection;
+        list->Destroy();
+    }
+}
+
+// A list lower than one item (a combo box described without "TotalHeight") and a list of one
+// row page by one row in the key's own direction, also with the top index at the integer limit.
+TEST_F(GuiListBox, PageKeysMoveAtLeastOneRowTheirOwnWay)
+{
+    const struct
+    {
+        int32_t height;
+        int32_t top;
+        int32_t selection;
+        uint32_t key;
+        int32_t newTop;
+        int32_t newSelection;
+    } cases[] = {
+        {8, 5, 5, kGuiKeyPageUp, 4, 4},
+        {8, 5, 5, kGuiKeyPageDown, 6, 6},
+        {8, 5, 7, kGuiKeyPageUp, 5, 5},
+        {8, 5, 3, kGuiKeyPageDown, 5, 5},
+        {8, 0, 0, kGuiKeyPageUp, 0, 0},
+        {8, 9, 9, kGuiKeyPageDown, 9, 9},
+        {8, 5, 5, kGuiKeyEnd, 9, 9},
+        {16, 5, 5, kGuiKeyPageUp, 4, 4},
+        {16, 5, 5, kGuiKeyPageDown, 6, 6},
+        {1, 5, 5, kGuiKeyPageUp, 4, 4},
+        {8, INT32_MAX, 0, kGuiKeyPageUp, INT32_MAX - 1, -1},
+        {8, INT32_MAX, 3, kGuiKeyPageDown, INT32_MAX, 9},
+        {80, INT32_MAX, 0, kGuiKeyPageUp, INT32_MAX - 4, -1},
+    };
+    for (const auto& test : cases)
+    {
+        KGuiListBox* list = MakeList(10, test.height);
+        list->SetTopIndex(test.top);
+        list->SetCurSel(test.selection);
+        Press(list, test.key);
+        EXPECT_EQ(list->GetTopIndex(), test.newTop)
+            << test.height << " " << test.key << " from " << test.top << "," << test.selection;
+        EXPECT_EQ(list->GetCurSel(), test.newSelection)
+            << test.height << " " << test.key << " from " << test.top << "," << test.selection;
         list->Destroy();
     }
 }
@@ -287,6 +330,70 @@ TEST_F(GuiListBox, FocusNoticesComeBeforeTheWindowsOwn)
                                                             "dialog notify 6 from 5",
                                                             "dialog command 5 from 5 KGuiListBox",
                                                             "dialog notify 7 from 5"}));
+}
+
+// The owner closes its dialog, and the list box with it, on each notification in turn: the list
+// box touches nothing of itself afterwards (AddressSanitizer reports any use).
+TEST_F(GuiListBox, ADialogClosedFromAnyNoticeOfItsListBoxTakesTheListBoxWithIt)
+{
+    const std::string selChange = "closing command 1 from 5 KGuiListBox";
+    const std::string chosen = "closing notify 3 from 5";
+    const auto press = [this](uint32_t key)
+    { return [this, key](KGuiListBox* list) { Press(list, key); }; };
+    // Items are 16 pixels high from screen y 10; item 2 lies at y 42.
+    const auto mouse = [this](uint32_t message, int32_t y)
+    { return [this, message, y](KGuiListBox*) { Mouse(message, 20, y, MK_LBUTTON); }; };
+    const struct
+    {
+        std::string notice;
+        uint32_t style;
+        int32_t selection;
+        bool focused;
+        std::function<void(KGuiListBox*)> act;
+    } cases[] = {
+        {selChange, 0, 3, false, press(kGuiKeyDown)},
+        {selChange, 0, 3, false, press(kGuiKeyUp)},
+        {selChange, 0, 3, false, press(kGuiKeyHome)},
+        {selChange, 0, 3, false, press(kGuiKeyEnd)},
+        {selChange, 0, 3, false, press(kGuiKeyPageUp)},
+        {selChange, 0, 3, false, press(kGuiKeyPageDown)},
+        {selChange, 0, 0, false, mouse(WM_LBUTTONDOWN, 42)},
+        {selChange, 0, 0, false, mouse(WM_LBUTTONDBLCLK, 42)},
+        {selChange, 0, 3, false, [](KGuiListBox* list) { list->SetCurSel(1); }},
+        {selChange, 0, 0, false,
+         [this](KGuiListBox* list)
+         {
+             manager->SetCapture(list);
+             Mouse(WM_LBUTTONUP, 20, 42);
+         }},
+        {"closing command 6 from 5 KGuiListBox", 0, 3, true, press(kGuiKeyEnter)},
+        {chosen, 0, 3, true, press(kGuiKeyEnter)},
+        {chosen, 0, 2, false, mouse(WM_LBUTTONUP, 42)},
+        {"closing command 2 from 5 KGuiListBox", LBS_NOTIFY, 0, false, mouse(WM_LBUTTONDBLCLK, 42)},
+        {"closing command 4 from 5 KGuiListBox", 0, 0, false,
+         [this](KGuiListBox* list) { manager->SetFocus(list); }},
+        {"closing notify 6 from 5", 0, 0, false,
+         [this](KGuiListBox* list) { manager->SetFocus(list); }},
+        {"closing command 5 from 5 KGuiListBox", 0, 0, true,
+         [this](KGuiListBox*) { manager->SetFocus(dialog); }},
+        {"closing notify 7 from 5", 0, 0, true,
+         [this](KGuiListBox*) { manager->SetFocus(dialog); }},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        KGuiListBox* list = MakeList(10, 80, LBS_HASSTRINGS | test.style, closing);
+        list->SetCurSel(test.selection);
+        if (test.focused)
+        {
+            manager->SetFocus(list);
+        }
+        log.Clear();
+        closing->closeOn = test.notice;
+        test.act(list);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
+    }
 }
 
 TEST_F(GuiListBox, SelectionsOfAMultipleSelectionList)

@@ -20,10 +20,11 @@ protected:
     GuiListCtrl() { dialog = Make("dialog", nullptr, 0, 0, 320, 240); }
     ~GuiListCtrl() override { manager.reset(); }
 
-    KGuiListCtrl* MakeList(int32_t items, int32_t spacing = 64, int32_t width = 200)
+    KGuiListCtrl* MakeList(int32_t items, int32_t spacing = 64, int32_t width = 200,
+                           KGuiWindow* parent = nullptr)
     {
         auto* list = new KGuiListCtrl();
-        EXPECT_TRUE(list->Create(0, WS_VISIBLE, 0, 0, width, 150, dialog, 5));
+        EXPECT_TRUE(list->Create(0, WS_VISIBLE, 0, 0, width, 150, parent ? parent : dialog, 5));
         list->SetFonts(&font, &bright);
         list->SendToSelf(LVM_SETICONSPACING, static_cast<KGuiWParam>(spacing), spacing);
         for (int32_t item = 0; item < items; ++item)
@@ -218,6 +219,31 @@ TEST_F(GuiListCtrl, ThePointerMakesTheHotItem)
     manager->SetHover(dialog);
     EXPECT_EQ(list->GetHotItem(), -1);
     EXPECT_EQ(StateOf(list, 0), 0u);
+}
+
+// The owner closes its dialog, and the list with it, on each notification in turn: the list
+// touches nothing of itself afterwards (AddressSanitizer reports any use).
+TEST_F(GuiListCtrl, ADialogClosedFromAnyNoticeOfItsListTakesTheListWithIt)
+{
+    const struct
+    {
+        std::string notice;
+        uint32_t message;
+    } cases[] = {
+        {"closing command 1 from 5 KGuiListCtrl", WM_LBUTTONDOWN},
+        {"closing notify 6 from 5", WM_LBUTTONDOWN},
+        {"closing notify 6 from 5", WM_MOUSEMOVE},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        MakeList(4, 64, 200, closing);
+        log.Clear();
+        closing->closeOn = test.notice;
+        Mouse(test.message, 70, 10);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice << " " << test.message;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
+    }
 }
 
 TEST_F(GuiListCtrl, SetItemAddsStateBitsOnlyInsideTheMask)

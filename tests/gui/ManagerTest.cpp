@@ -292,6 +292,112 @@ TEST_F(GuiManager, DestroyedWindowsLeaveNothingBehind)
     EXPECT_EQ(manager->GetRootWindow(), nullptr);
 }
 
+TEST_F(GuiManager, APopUpThatClosesItselfOnLosingTheFocusIsToldOnceAndTheFocusMovesOn)
+{
+    Probe* popup = Make("popup", nullptr, 0, 0, 10, 10);
+    Probe* other = Make("other", nullptr, 20, 0, 10, 10);
+    popup->onKillFocus = [](Probe& self) { self.Close(); };
+    manager->SetFocus(popup);
+    log.Clear();
+    EXPECT_EQ(manager->SetFocus(other), nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"popup cancelmode", "popup killfocus to other",
+                                                   "popup deleted", "other setfocus from none",
+                                                   "root notify 6 from -1"}));
+    EXPECT_EQ(manager->GetFocus(), other);
+}
+
+TEST_F(GuiManager, AFocusWindowDestroyedFromOutsideIsToldOnceEvenWhenItsHandlerClosesIt)
+{
+    for (const bool deferred : {false, true})
+    {
+        Probe* popup = Make("popup", nullptr, 0, 0, 10, 10);
+        popup->onKillFocus = [](Probe& self) { self.Close(); };
+        manager->SetFocus(popup);
+        log.Clear();
+        if (deferred)
+        {
+            manager->DeferDestroyWindow(popup);
+            manager->DispatchMessages();
+        }
+        else
+        {
+            manager->DestroyWindowNow(popup);
+        }
+        EXPECT_EQ(log.Count("popup killfocus to none"), 1) << deferred;
+        EXPECT_EQ(log.Count("popup deleted"), 1) << deferred;
+        EXPECT_EQ(manager->GetFocus(), nullptr);
+    }
+}
+
+TEST_F(GuiManager, AFocusChangeThatTheOldWindowRedirectsIsNotUndone)
+{
+    Probe* a = Make("a", nullptr, 0, 0, 10, 10);
+    Probe* b = Make("b", nullptr, 20, 0, 10, 10);
+    Probe* c = Make("c", nullptr, 40, 0, 10, 10);
+    Probe* d = Make("d", nullptr, 60, 0, 10, 10);
+    a->onKillFocus = [&](Probe&) { manager->SetFocus(c); };
+    manager->SetFocus(a);
+    log.Clear();
+    EXPECT_EQ(manager->SetFocus(b), a);
+    EXPECT_EQ(manager->GetFocus(), c);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a cancelmode", "a killfocus to b",
+                                                   "c setfocus from a", "root notify 6 from -1"}));
+    // The old window's handler destroys the window that was to get the focus.
+    c->onKillFocus = [&](Probe&) { d->Close(); };
+    log.Clear();
+    EXPECT_EQ(manager->SetFocus(d), c);
+    EXPECT_EQ(manager->GetFocus(), nullptr);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"c cancelmode", "c killfocus to d", "d deleted"}));
+}
+
+// A handler that throws out of a focus change (a menu that cannot be built ends the program so)
+// leaves no record of the change behind for the windows destroyed afterwards.
+TEST_F(GuiManager, AFocusHandlerThatThrowsLeavesNoFocusChangeBehind)
+{
+    Probe* a = Make("a", nullptr, 0, 0, 10, 10);
+    Probe* b = Make("b", nullptr, 20, 0, 10, 10);
+    manager->SetFocus(a);
+    bool thrown = false;
+    a->onKillFocus = [&](Probe&)
+    {
+        if (!thrown)
+        {
+            thrown = true;
+            throw 7;
+        }
+    };
+    EXPECT_THROW(manager->SetFocus(b), int);
+    EXPECT_EQ(manager->GetFocus(), a);
+    log.Clear();
+    manager->DestroyWindowNow(a);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"a cancelmode", "a killfocus to none", "a deleted"}));
+    EXPECT_EQ(manager->SetFocus(b), nullptr);
+    EXPECT_EQ(manager->GetFocus(), b);
+}
+
+TEST_F(GuiManager, CaptureAndHoverWindowsThatCloseThemselvesWhenTheyLoseItGoOnce)
+{
+    Probe* a = Make("a", nullptr, 0, 0, 10, 10);
+    manager->SetCapture(a);
+    a->onCaptureChanged = [](Probe& self) { self.Close(); };
+    log.Clear();
+    manager->DestroyWindowNow(a);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a capture none", "a deleted"}));
+    EXPECT_EQ(manager->GetCapture(), nullptr);
+
+    // The old capture window destroys the new one while it learns of the change.
+    Probe* b = Make("b", nullptr, 0, 0, 10, 10);
+    Probe* c = Make("c", nullptr, 20, 0, 10, 10);
+    manager->SetCapture(b);
+    b->onCaptureChanged = [&](Probe&) { c->Close(); };
+    log.Clear();
+    EXPECT_EQ(manager->SetCapture(c), b);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"b capture c", "c capture none", "c deleted"}));
+    EXPECT_EQ(manager->GetCapture(), nullptr);
+}
+
 TEST_F(GuiManager, DisablingAWindowDisablesItsSubtreeAndEnablingRestoresEachWindow)
 {
     Probe* dialog = Make("dialog", nullptr, 0, 0, 100, 100);

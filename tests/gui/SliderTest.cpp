@@ -23,10 +23,12 @@ protected:
     GuiSlider() { dialog = Make("dialog", nullptr, 0, 0, 320, 240); }
 
     KGuiSliderCtrl* MakeSlider(int32_t width = 220, int32_t height = 20, uint32_t style = 0,
-                               int32_t thumbWidth = 20, int32_t thumbHeight = 20)
+                               int32_t thumbWidth = 20, int32_t thumbHeight = 20,
+                               KGuiWindow* parent = nullptr)
     {
         auto* slider = new KGuiSliderCtrl();
-        EXPECT_TRUE(slider->Create(0, WS_VISIBLE | style, 0, 50, width, height, dialog, 5));
+        EXPECT_TRUE(slider->Create(0, WS_VISIBLE | style, 0, 50, width, height,
+                                   parent ? parent : dialog, 5));
         if (thumbWidth >= 0)
         {
             auto* thumb = new KGfxElementSolidRectangle();
@@ -164,6 +166,60 @@ TEST_F(GuiSlider, AKeyReleaseTellsTheOwnerTheFocusWasLostWhileTheFocusStays)
     Key(WM_KEYUP, kGuiKeyRight);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"dialog notify 7 from 5"}));
     EXPECT_EQ(manager->GetFocus(), slider);
+}
+
+// The owner closes its dialog, and the slider with it, on each notification in turn: the slider
+// touches nothing of itself afterwards (AddressSanitizer reports any use).
+TEST_F(GuiSlider, ADialogClosedFromAnyNoticeOfItsSliderTakesTheSliderWithIt)
+{
+    const auto scroll = [](uint32_t code, uint32_t position = 0)
+    { return "closing hscroll " + std::to_string(code) + " " + std::to_string(position); };
+    const auto press = [](uint32_t key)
+    { return [key](KGuiSliderCtrl* slider) { slider->SendToSelf(WM_KEYDOWN, key, 1); }; };
+    // The thumb of position 50 covers x 100 to 119 at y 50 to 69.
+    const auto drag = [this](bool release)
+    {
+        return [this, release](KGuiSliderCtrl*)
+        {
+            Mouse(WM_LBUTTONDOWN, 105, 60, MK_LBUTTON);
+            Mouse(WM_MOUSEMOVE, 106, 60, MK_LBUTTON);
+            if (release)
+            {
+                Mouse(WM_LBUTTONUP, 106, 60);
+            }
+        };
+    };
+    const struct
+    {
+        std::string notice;
+        std::function<void(KGuiSliderCtrl*)> act;
+    } cases[] = {
+        {scroll(TB_TOP), press(kGuiKeyHome)},
+        {scroll(TB_BOTTOM), press(kGuiKeyEnd)},
+        {scroll(TB_LINEUP), press(kGuiKeyLeft)},
+        {scroll(TB_LINEDOWN), press(kGuiKeyRight)},
+        {scroll(TB_PAGEUP), press(kGuiKeyPageUp)},
+        {scroll(TB_PAGEDOWN), press(kGuiKeyPageDown)},
+        {scroll(TB_PAGEUP), [this](KGuiSliderCtrl*) { Mouse(WM_LBUTTONDOWN, 40, 60); }},
+        {scroll(TB_PAGEDOWN), [this](KGuiSliderCtrl*) { Mouse(WM_LBUTTONDOWN, 200, 60); }},
+        {scroll(TB_THUMBTRACK, 51), drag(false)},
+        {scroll(TB_THUMBPOSITION), drag(true)},
+        {"closing notify 6 from 5", drag(true)},
+        {"closing notify 7 from 5",
+         [](KGuiSliderCtrl* slider) { slider->SendToSelf(WM_KEYUP, kGuiKeyRight, 1); }},
+    };
+    for (const auto& test : cases)
+    {
+        Probe* closing = Make("closing", nullptr, 0, 0, 320, 240);
+        KGuiSliderCtrl* slider = MakeSlider(220, 20, 0, 20, 20, closing);
+        slider->SetPos(50);
+        log.Clear();
+        closing->closeOn = test.notice;
+        test.act(slider);
+        EXPECT_EQ(log.Count("closing deleted"), 1) << test.notice;
+        EXPECT_EQ(manager->GetCapture(), nullptr) << test.notice;
+        EXPECT_EQ(dialog->GetNextSibling(), nullptr) << test.notice;
+    }
 }
 
 TEST_F(GuiSlider, RangeMessagesKeepThePositionInside)

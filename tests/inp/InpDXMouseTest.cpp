@@ -189,6 +189,39 @@ TEST_F(DXMouse, RecordsOutsideTheWindowAreSkipped)
     EXPECT_EQ(mouse->GetPosition().x, 100);
 }
 
+// The clip rectangle is the window's client area, right and bottom exclusive: a click with the
+// cursor one past the last column or row queues nothing, one on it queues the move and the press.
+TEST_F(DXMouse, AClickOnePastTheLastColumnOrRowQueuesNothing)
+{
+    const struct
+    {
+        int32_t x;
+        int32_t y;
+        bool queued;
+    } cases[] = {
+        {639, 479, true}, {640, 100, false}, {100, 480, false},
+        {0, 0, true},     {-1, 100, false},  {100, -1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        input.SetCursorPosition({c.x, c.y});
+        PushMouse(kLeft, 0x80);
+        const std::vector<KInpEvent> events = Read();
+        if (c.queued)
+        {
+            ExpectEvents(events, {{0x200, c.x, c.y}, {0x201, c.x, c.y}});
+            PushMouse(kLeft, 0);
+            Read();
+        }
+        else
+        {
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(mouse->GetButtonState(0) & 0x80, 0);
+        }
+    }
+}
+
 // A button let go outside the window still counts, at the clamped position, so that it does not
 // stay down.
 TEST_F(DXMouse, ReleaseOfAHeldButtonOutsideTheWindowStillCounts)

@@ -78,12 +78,26 @@ TEST(PlatformPathSafety, NamesFromDataAreRelativeWithoutParentSteps)
         bool safe;
     };
     const Case cases[] = {
-        {"Gfx\\Title.img", true}, {"gfx/title.img", true},
-        {"a..b\\c", true},        {"..", false},
-        {"..\\secret", false},    {"gfx\\..\\..\\etc", false},
-        {"gfx/../x", false},      {"\\abs", false},
-        {"/etc/passwd", false},   {"C:\\Windows", false},
+        {"Gfx\\Title.img", true},
+        {"gfx/title.img", true},
+        {"a..b\\c", true},
+        {"..", false},
+        {"..\\secret", false},
+        {"gfx\\..\\..\\etc", false},
+        {"gfx/../x", false},
+        {"\\abs", false},
+        {"/etc/passwd", false},
+        {"C:\\Windows", false},
         {"c:file", false},
+        // A name must name a file, not the folder it is taken in.
+        {"", false},
+        {".", false},
+        {"gfx\\.", false},
+        {"gfx/", false},
+        {"gfx\\", false},
+        {"./m.ddrv", true},
+        {".hidden", true},
+        {"a.\\b", true},
     };
     for (const Case& c : cases)
     {

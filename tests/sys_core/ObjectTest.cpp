@@ -220,6 +220,27 @@ TEST(SysCoreObject, ReleaseDeletesAtZeroAndReportsWhatRemains)
     EXPECT_EQ(g_destroyed, 1);
 }
 
+// A shared object may have more holders than a 16-bit count holds: the count does not wrap, and
+// the object goes with its last holder only.
+TEST(SysCoreObject, MoreThan65535HoldersKeepTheObject)
+{
+    constexpr uint32_t kHolders = 65536 + 3;
+    Dog* dog = new Dog;
+    for (uint32_t holder = 0; holder < kHolders; ++holder)
+    {
+        dog->AddRef();
+    }
+    EXPECT_EQ(dog->GetRefCount(), kHolders);
+    g_destroyed = 0;
+    for (uint32_t holder = 1; holder < kHolders; ++holder)
+    {
+        ASSERT_EQ(KSysObject::Release(dog), kHolders - holder);
+    }
+    EXPECT_EQ(g_destroyed, 0);
+    EXPECT_EQ(KSysObject::Release(dog), 0u);
+    EXPECT_EQ(g_destroyed, 1);
+}
+
 Dog g_staticDog;
 
 // Objects of pool 0 are destroyed by whatever holds them: a release without holders must not

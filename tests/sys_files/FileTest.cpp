@@ -4,6 +4,7 @@
 #include "platform/system/TestSystemBackend.h"
 
 #include "../platform/TempFolder.h"
+#include "LogRecorder.h"
 #include "ThrownCause.h"
 
 #include <cerrno>
@@ -367,6 +368,53 @@ TEST_F(SysFile, UnbufferedReadAndLength)
     EXPECT_EQ(file.GetPosition(), 4);
     backend.FailCall(Call::Read, EIO);
     EXPECT_EQ(file.Read(bytes, 2), 0u);
+}
+
+// A read that fails gives a short count like the end of the file, but is no end of the file: the
+// file remembers it, with its errno, and the log tells of it once. A new open starts clean.
+TEST_F(SysFile, AFailedReadIsRememberedAndLoggedButTheEndOfTheFileIsNot)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t buffer;   // read buffer size
+        uint32_t first;    // bytes read before the failing read
+        uint32_t count;    // bytes asked of the failing read
+        uint32_t expected; // bytes it delivers
+    } cases[] = {
+        {"buffered, first read", KSysFile::kReadBufferSize, 0, 10, 0},
+        {"buffered, refill", KSysFile::kReadBufferSize, 4090, 10, 6},
+        {"direct read", KSysFile::kReadBufferSize, 10, 9000, 4086},
+        {"unbuffered", 0, 4, 2, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KSysFile file(BigFile().c_str(), KSysFile::AccessRead);
+        file.SetReadBufferSize(c.buffer);
+        std::string bytes(9000, '\0');
+        ASSERT_EQ(file.Read(bytes.data(), c.first), c.first);
+        EXPECT_FALSE(file.HasReadFailed());
+        LogRecorder::Instance().Clear();
+        backend.FailCall(Call::Read, EIO, 0, 2);
+        EXPECT_EQ(file.Read(bytes.data(), c.count), c.expected);
+        EXPECT_EQ(file.Read(bytes.data(), c.count), 0u);
+        backend.ClearFailures();
+        EXPECT_TRUE(file.HasReadFailed());
+        EXPECT_EQ(file.GetReadError(), EIO);
+        const std::string line = "KARVO: File: Reading " + folder.Path("big.bin") +
+                                 " failed (error " + std::to_string(EIO) + ")\n";
+        EXPECT_EQ(LogRecorder::Instance().Texts(), (std::vector<std::string>{line}));
+        ASSERT_TRUE(file.Open(folder.Path("big.bin").c_str(), KSysFile::AccessRead));
+        EXPECT_FALSE(file.HasReadFailed());
+    }
+    // The end of the file is no failure.
+    folder.WriteFile("a.bin", "abc");
+    KSysFile file(folder.Path("a.bin").c_str(), KSysFile::AccessRead);
+    char bytes[8];
+    EXPECT_EQ(file.Read(bytes, 8), 3u);
+    EXPECT_EQ(file.Read(bytes, 8), 0u);
+    EXPECT_FALSE(file.HasReadFailed());
 }
 
 TEST_F(SysFile, LengthIsMinusOneWhenThePositionCannotBeRestored)

@@ -1,9 +1,14 @@
 #include "ScriptTestSupport.h"
 
+#include "Sys/KSysFileException.h"
 #include "Sys/KSysScriptTokenizer.h"
+#include "platform/system/TestSystemBackend.h"
+
+#include "../platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
 #include <vector>
@@ -247,4 +252,38 @@ TEST(SysScriptTokenizer, OpenFailsForAMissingFile)
     EXPECT_FALSE(tokenizer.Open("no_such_script_file.txt"));
     KSysScriptToken token;
     EXPECT_EQ(tokenizer.NextToken(token), KSysScriptToken::EndOfFile);
+}
+
+// A file that is there but fails to read stops the tokens like its end, and the tokenizer tells
+// the two apart; an open that fails says why.
+TEST(SysScriptTokenizer, AFailedReadIsToldFromTheEndOfTheFile)
+{
+    TempFolder folder;
+    platform::system::TestSystemBackend backend;
+    platform::system::ScopedBackend installed{backend};
+    KSysFileException error;
+    KSysScriptTokenizer tokenizer;
+    EXPECT_FALSE(tokenizer.Open(folder.Path("missing.txt").c_str(), &error));
+    EXPECT_EQ(error.GetCause(), KSysFileException::FileNotFound);
+
+    folder.WriteFile("script.txt", "one two");
+    for (const bool failing : {false, true})
+    {
+        ASSERT_TRUE(tokenizer.Open(folder.Path("script.txt").c_str(), &error));
+        KSysScriptToken token;
+        if (failing)
+        {
+            backend.FailCall(platform::system::Call::Read, EIO);
+        }
+        int tokens = 0;
+        while (tokenizer.NextToken(token) != KSysScriptToken::EndOfFile)
+        {
+            ++tokens;
+        }
+        backend.ClearFailures();
+        EXPECT_EQ(tokens, failing ? 0 : 2);
+        EXPECT_TRUE(tokenizer.IsEndOfFile());
+        EXPECT_EQ(tokenizer.HasReadFailed(), failing);
+        tokenizer.Close();
+    }
 }

@@ -222,13 +222,37 @@ TEST_F(DaubrixObjectTest, CellsLeftOfTheGridAreLoggedAndSkipped)
 {
     DaubrixObject* wall = Place(kWall, -20, 0); // box from x -20 to 12: cells -2 to 0
     wall->InsertIntoTileMap();
-    EXPECT_TRUE(Logged("Object inserted does not fit in tilemap: -2, 0\r\n"));
-    EXPECT_TRUE(Logged("Object inserted does not fit in tilemap: -1, 1\r\n"));
+    EXPECT_TRUE(Logged("Object does not fit in tilemap: -2, 0 to 0, 1, cut to the map\r\n"));
     EXPECT_EQ(CellsOf(wall), (std::set<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}}));
     EXPECT_EQ(Blocking(0, 0), BlockingMap::kStatic); // the part inside is marked
     wall->RemoveFromTileMap();
-    EXPECT_TRUE(Logged("Object removed does not fit in tilemap: -2, 0\r\n"));
+    EXPECT_TRUE(CellsOf(wall).empty());
     EXPECT_EQ(Blocking(0, 0), 0);
+}
+
+// A box far larger than the level (32767 units) is cut to the map before the cells are walked:
+// one log line for the object, however often it enters and leaves the map.
+TEST_F(DaubrixObjectTest, AFootprintPastTheMapIsCutToItAndLoggedOnce)
+{
+    DaubrixObject* crate = Place(kLongCrate, 8000, 8000); // cells 500 to 2547 by 500 to 501
+    ClearLog();
+    for (int move = 0; move < 3; ++move)
+    {
+        crate->InsertIntoTileMap();
+        crate->RemoveFromTileMap();
+    }
+    crate->InsertIntoTileMap();
+    const ObjectTileMap& map = m_world->GetStaticTileMap();
+    EXPECT_EQ(map.GetNodesInUse(), 12 * 2);
+    for (const auto& [x, y] : {std::pair{500, 500}, {511, 501}})
+    {
+        ASSERT_NE(map.GetCell(x, y), nullptr);
+        EXPECT_EQ(map.GetCell(x, y)->object, crate);
+    }
+    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"Object does not fit in tilemap: 500, 500 "
+                                                       "to 2547, 501, cut to the map\r\n"}));
+    crate->RemoveFromTileMap();
+    EXPECT_EQ(m_world->GetStaticTileMap().GetNodesInUse(), 0);
 }
 
 TEST_F(DaubrixObjectTest, OnlySolidBoxesMarkTheStaticValue)

@@ -126,10 +126,13 @@ std::vector<Member> TestAnimations()
     events[2].properties = IntKeyList({{1, 0}});
     std::vector<IsoFrame> wall = BoxedFrames(1);
     wall[0].boxes = {{0, 0, 0, 0, 32, 16, 40}, {2, -40, -40, 0, 8, 8, 8}};
+    std::vector<IsoFrame> longCrate = BoxedFrames(1);
+    longCrate[0].boxes = {{0, 0, 0, 0, 32767, 16, 16}};
     return {
         {"floor.anm", Animation({ImageFrame("t\\floor.img")}, 0, 10)},
         {"water.anm", Animation(water, 1, 0)},
         {"wall.anm", Animation(wall, 0, 10)},
+        {"longcrate.anm", Animation(longCrate, 0, 10)},
         {"one.anm", Animation(BoxedFrames(1), 0, 10)},
         {"twelve.anm", Animation(BoxedFrames(4), 1, 12)},
         {"zero.anm", Animation(BoxedFrames(4), 1, 0)},
@@ -151,6 +154,8 @@ std::vector<Member> TestBaseObjects()
         {"broken.bobj", BaseObjectBytes("ClassTypeFloor", "broken", 0, {{0, "t\\missing.anm"}})},
         {"wall.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "wall", 0, {{0, "t\\wall.anm"}})},
+        {"longcrate.bobj",
+         BaseObjectBytes("ClassTypeStationaryObject", "longcrate", 0, {{0, "t\\longcrate.anm"}})},
         {"boundary.bobj", BaseObjectBytes("ClassTypeModuleBoundaryREGION", "boundary", 0, {})},
         {"aboundary.bobj",
          BaseObjectBytes("ClassTypeModuleBoundaryREGION", "aboundary", 0, {{0, "t\\one.anm"}})},

@@ -43,7 +43,10 @@ inline constexpr const char* kWater = "t\\water.bobj";          // 3 frames at 0
 inline constexpr const char* kBareFloor = "t\\bare.bobj";       // a floor without animations
 inline constexpr const char* kBrokenFloor = "t\\broken.bobj";   // its animation is missing
 inline constexpr const char* kWall = "t\\wall.bobj";            // 32 x 16 solid, kind-2 box
-inline constexpr const char* kBoundary = "t\\boundary.bobj";    // no animations
+// A crate whose box reaches 32767 units east and one whose box has negative sizes.
+inline constexpr const char* kLongCrate = "t\\longcrate.bobj";
+
+inline constexpr const char* kBoundary = "t\\boundary.bobj"; // no animations
 inline constexpr const char* kAnimatedBoundary = "t\\aboundary.bobj";
 inline constexpr const char* kPatrol = "t\\patrol.bobj";
 inline constexpr const char* kPaintSoapRegion = "t\\psregion.bobj";

@@ -314,7 +314,7 @@ TEST_F(WorldLoadTest, AModuleWithoutAnOffsetRecordSitsAtMinusOneAndItsWritesStay
     ASSERT_EQ(m_world->GetObjectCount(), 1);
     EXPECT_EQ(m_world->GetObject(0)->GetX(), -1);
     m_world->LogLevelStats();
-    EXPECT_TRUE(Logged("Object inserted does not fit in tilemap: -1, -1\r\n"));
+    EXPECT_TRUE(Logged("Object does not fit in tilemap: -1, -1 to 1, 0, cut to the map\r\n"));
     EXPECT_EQ(Blocking(0, 0), BlockingMap::kImpassableFloor | BlockingMap::kStatic);
 }
 
@@ -337,6 +337,36 @@ TEST_F(WorldLoadTest, ModuleIndicesOutsideTheTablesAreLoggedAndSkipped)
     EXPECT_EQ(m_world->GetModuleNumber(2), 5);
     ASSERT_EQ(m_world->GetObjectCount(), 2);
     EXPECT_EQ(m_world->GetObject(1)->GetX(), 532);
+}
+
+// An origin outside the level's area would put a module's positions beyond every grid, and beyond
+// the integers when added to them: the record is refused, as an index out of range is.
+TEST_F(WorldLoadTest, OffsetRecordsWithAnOriginOutsideTheLevelAreLoggedAndSkipped)
+{
+    ASSERT_EQ(LoadModules("0 , 8191 , 8191 , 6\n1 , 2147483000 , 0 , 7\n2 , 0 , -5 , 7\n"
+                          "3 , 8192 , 64 , 7\n4 , 64 , -2147483648 , 7\n",
+                          {{0, {AnimatedRecord(Wall, 0, 0)}},
+                           {1, {AnimatedRecord(Wall, 32767, 32767)}},
+                           {2, {AnimatedRecord(Wall, 10, 10)}}}),
+              0);
+    for (const char* refused : {"1 has its origin 2147483000, 0", "2 has its origin 0, -5",
+                                "3 has its origin 8192, 64", "4 has its origin 64, -2147483648"})
+    {
+        EXPECT_TRUE(
+            Logged(std::string("WORLD ERROR: module ") + refused + " outside the level\r\n"))
+            << refused;
+    }
+    EXPECT_EQ(m_world->GetModuleOrigin(0).x, 8191);
+    EXPECT_EQ(m_world->GetModuleNumber(0), 6);
+    for (int32_t module : {1, 2})
+    {
+        EXPECT_EQ(m_world->GetModuleOrigin(module).x, -1) << module;
+        EXPECT_EQ(m_world->GetModuleOrigin(module).y, -1) << module;
+        EXPECT_EQ(m_world->GetModuleNumber(module), 5) << module;
+    }
+    EXPECT_EQ(m_world->GetHighestModuleIndex(), 2);
+    ASSERT_EQ(m_world->GetObjectCount(), 3);
+    EXPECT_EQ(m_world->GetObject(1)->GetX(), 32766);
 }
 
 TEST_F(WorldLoadTest, MissingFilesFailTheLoadWithTheirLogLine)
@@ -387,6 +417,47 @@ TEST_F(WorldLoadTest, NamesThatLeaveTheLevelsFolderAreRefused)
     ClearLog();
     EXPECT_EQ(Load("../outside.off"), 1);
     EXPECT_TRUE(Logged("Could not open level file"));
+}
+
+// An empty or "." name would open the levels folder itself and load an empty world: a level
+// name so (one a peer may send) fails the load, an empty first line of a level file names no
+// offset file, and such an archive name skips its record.
+TEST_F(WorldLoadTest, NamesThatNameTheLevelsFolderItselfAreRefused)
+{
+    for (const char* name : {"", ".", "Sub/", "Sub/."})
+    {
+        SCOPED_TRACE(name);
+        ClearLog();
+        EXPECT_EQ(Load(name), 1);
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: level file name ") + name +
+                           " is not a file of the levels folder\r\n"));
+        EXPECT_TRUE(Logged("Could not open level file"));
+        EXPECT_EQ(m_world->GetObjectCount(), 0);
+    }
+    LevelText("t.off", "0 , 0 , 0 , 5\n");
+    Module("m0.ddrv", kBases, {AnimatedRecord(Wall, 10, 10)});
+    for (const char* offsets : {"", "."})
+    {
+        SCOPED_TRACE(offsets);
+        LevelText("t.pbl", std::string(offsets) + "\n0 , \"m0.ddrv\"\n");
+        ClearLog();
+        EXPECT_EQ(Load(), 1);
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: offset file name ") + offsets +
+                           " is not a file of the levels folder\r\n"));
+        EXPECT_TRUE(Logged("Could not open offset file " + LevelsFolder() + offsets));
+        EXPECT_EQ(m_world->GetObjectCount(), 0);
+    }
+    LevelText("t.pbl", "t.off\n0 , \"\"\n0 , \".\"\n0 , \"m0.ddrv\"\n");
+    ClearLog();
+    EXPECT_EQ(Load(), 0);
+    for (const char* archive : {"", "."})
+    {
+        EXPECT_TRUE(Logged(std::string("WORLD ERROR: module 0 archive ") + archive +
+                           " is not a file of the levels folder\r\n"))
+            << archive;
+    }
+    ASSERT_EQ(m_world->GetObjectCount(), 1);
+    EXPECT_EQ(m_world->GetObject(0)->GetX(), 10);
 }
 
 TEST_F(WorldLoadTest, AnIncompleteModuleIsLoggedAndTheNextOneLoads)

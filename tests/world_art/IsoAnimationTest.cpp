@@ -120,6 +120,27 @@ TEST_F(IsoAnimationTest, BoxSizesOfZeroAreReadAsOne)
     EXPECT_EQ(box.x, 1);
 }
 
+// A negative size would make a box that covers nothing, blocks nothing and walks through walls:
+// it is read as 1, in both forms.
+TEST_F(IsoAnimationTest, NegativeBoxSizesAreReadAsOne)
+{
+    IsoAnimation binary;
+    ASSERT_TRUE(ReadBinary(binary, IsoAnimationBytes({Frame({{0, 1, 2, 3, -16, 5, -32768}})})));
+    IsoAnimation text;
+    ASSERT_TRUE(ReadText(text, "isoanimation\n"
+                               "animation layer 0 frame 0 0 \"@\" end end\n"
+                               "frame 0 bbox 0 1 2 3 -16 5 -2147483648 end\n"
+                               "end\n"));
+    for (const IsoAnimation* animation : {&binary, &text})
+    {
+        const BBoxKey& box = animation->GetFrameExtra(0)->boxes[0];
+        EXPECT_EQ(box.width, 1);
+        EXPECT_EQ(box.length, 5);
+        EXPECT_EQ(box.height, 1);
+        EXPECT_EQ(box.x, 1);
+    }
+}
+
 TEST_F(IsoAnimationTest, BoxesOfEqualTimeKeepFileOrderAndSmallerTimesGoFirst)
 {
     IsoAnimation animation;

@@ -197,6 +197,29 @@ TEST_F(IsoWorldTest, LoadingLeavesTheObjectsHoldingTheBaseObjects)
     EXPECT_EQ(world.GetBaseObjectHandle(1)->GetRefCount(), 2);
 }
 
+// A module may place one base object as often as its 16-bit record count allows: every placed
+// object holds the base object's handle, which outlives them all.
+TEST_F(IsoWorldTest, ABaseObjectPlacedInEveryRecordOutlivesItsObjects)
+{
+    constexpr size_t kRecords = 65535;
+    std::vector<Bytes> records(kRecords, BoxRecord(0, 30, 40, 0, 16, 8, 24));
+    const std::string crowded =
+        Module("crowded.mod", {{"/World.dat", WorldDat("Crowded", {"t\\box.bobj"})},
+                               {"/Info.dat", EmptyKeyList()},
+                               {"/Objects.dat", ObjectsDat(records)}});
+    BaseObjectHandle* handle = m_fixture.Database().FindBaseObject("t\\box.bobj");
+    {
+        IsoWorld world;
+        ASSERT_TRUE(Load(world, crowded));
+        ASSERT_EQ(world.GetObjectCount(), static_cast<int32_t>(kRecords));
+        // The database's map, this find and every object.
+        EXPECT_EQ(handle->GetRefCount(), kRecords + 2);
+    }
+    EXPECT_EQ(handle->GetRefCount(), 2u);
+    EXPECT_STREQ(handle->GetName(), "t\\box.bobj");
+    Karvo::KSysObject::Release(handle);
+}
+
 TEST_F(IsoWorldTest, AModuleThatStopsGivesItsBaseObjectReferencesBackWithItsTable)
 {
     const std::string stopped =

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,44 @@ TEST_F(WorldUpdate, TheCellsAroundTheCameraStayInsideTheGrids)
         m_world = std::make_unique<World>();
         m_world->SetViewRect({96, 0, 576, 480});
     }
+}
+
+// The window of cells around the camera: half the view to each side (64 units more left and
+// right) and 256 rows more below it. With the camera at (1000, 1000) and the 480 x 480 view, rows
+// 47 to 93 and columns 43 to 81 run; an object runs when its 16 x 16 footprint meets one of them.
+TEST_F(WorldUpdate, TheWindowAroundTheCameraReaches256RowsBelowTheView)
+{
+    Game::Get()->m_matchRunning = true;
+    Recording<Character> camera(m_log, "camera");
+    camera.SetPosition(1000, 1000, 0);
+    m_world->SetCurrentCharacter(&camera);
+    const struct
+    {
+        int32_t x;
+        int32_t y;
+        bool runs;
+    } cases[] = {
+        {1000, 1400, true}, {1000, 1520, false}, {1000, 1511, true}, {1000, 1512, false},
+        {1000, 744, true},  {1000, 743, false},  {1319, 1000, true}, {1320, 1000, false},
+        {680, 1000, true},  {679, 1000, false},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.x) + "," + std::to_string(c.y);
+        Enter(new Recording<DaubrixObject>(m_log, name), kPlain, c.x, c.y);
+        if (c.runs)
+        {
+            expected.push_back(name);
+        }
+    }
+    UpdateAt(100);
+    m_log.clear();
+    UpdateAt(200);
+    std::sort(m_log.begin(), m_log.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_log, expected);
+    m_world->SetCurrentCharacter(nullptr);
 }
 
 // With no character to follow, the registered objects still run but the cells around a camera

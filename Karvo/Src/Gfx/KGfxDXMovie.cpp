@@ -253,12 +253,17 @@ void KGfxDXMovie::Rewind()
 bool KGfxDXMovie::ReadDueFrame(uint32_t& time)
 {
     const uint32_t duration = m_stream->FrameDuration();
+    bool lateFrame = false;
     for (;;)
     {
-        if (m_stream->ReadFrame(time) != platform::movie::ReadResult::Frame)
+        uint32_t next = 0;
+        if (m_stream->ReadFrame(next) != platform::movie::ReadResult::Frame)
         {
-            return false;
+            // A late frame that was the movie's last is shown: the stream still holds it.
+            return lateFrame;
         }
+        time = next;
+        lateFrame = true;
         const int64_t late = int64_t{ClockNow() - m_startTime} - time;
         if (late > int64_t{kClockSlack} || late < -int64_t{kClockSlack})
         {

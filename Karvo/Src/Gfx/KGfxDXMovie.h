@@ -66,7 +66,8 @@ private:
     bool OpenSteps(const KSysString& name, KGfxSurface* target);
     bool CreateSample(KGfxSurface* target);
     static KGfxSurface* MakeSampleSurface(KGfxSurface* target, int32_t width, int32_t height);
-    // The next frame to show, passing over those already late; false at the end or on an error.
+    // The next frame to show, passing over those already late; false at the end or on an error,
+    // unless the frame passed over last was the movie's last, which is then shown.
     bool ReadDueFrame(uint32_t& time);
     void WaitUntilDue(uint32_t time);
     void DrawFrame(KGfxSurface* target);

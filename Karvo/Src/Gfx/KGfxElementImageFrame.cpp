@@ -4,6 +4,7 @@
 #include "Gfx/KGfxDataName.h"
 #include "Gfx/KGfxFactory.h"
 #include "Gfx/KGfxImage.h"
+#include "Gfx/KGfxImageHeader.h"
 #include "Gfx/KGfxSurface.h"
 #include "Sys/KSysScriptValue.h"
 
@@ -30,14 +31,62 @@ enum PieceIndex : int32_t
     kBottomRight = 8,
 };
 
-// Calls draw(at) from first while at < limit in steps of step; nothing for a step of 0.
-template <class Draw> void Repeat(int64_t first, int64_t limit, int32_t step, Draw draw)
+// Positions along one axis, [low, high).
+struct Span
+{
+    int64_t low;
+    int64_t high;
+};
+
+// The part of the surface that drawing can reach: its viewport within its pixels.
+KGfxRect VisibleArea(const KGfxSurface& surface)
+{
+    KGfxRect view;
+    if (!KGfxIntersectRect(view, surface.GetViewport(), surface.PixelBounds()))
+    {
+        return {0, 0, 0, 0};
+    }
+    return view;
+}
+
+// The positions along one axis from which a piece can reach the visible span [low, high): drawn
+// at p, a piece lays its pixels from p plus its header offset or, mirrored, from p plus its
+// logical size less the offset and its stored size.
+Span Reaching(int64_t low, int64_t high, int32_t stored, int32_t logical, int32_t offset)
+{
+    const int64_t plain = offset;
+    const int64_t mirrored = int64_t{logical} - offset - stored;
+    return {low - std::max(plain, mirrored) - stored + 1, high - std::min(plain, mirrored)};
+}
+
+Span ReachingX(const KGfxImage& image, const KGfxRect& view)
+{
+    const KGfxImageHeader& header = image.GetHeader();
+    return Reaching(view.left, view.right, header.width, header.logicalWidth, header.offsetX);
+}
+
+Span ReachingY(const KGfxImage& image, const KGfxRect& view)
+{
+    const KGfxImageHeader& header = image.GetHeader();
+    return Reaching(view.top, view.bottom, header.height, header.logicalHeight, header.offsetY);
+}
+
+// Calls draw(at) for at from first while below limit in steps of step, leaving out the steps
+// outside reach (nothing for a step of 0), so that the work follows what is visible rather than
+// the frame's size.
+template <class Draw> void Repeat(int64_t first, int64_t limit, int32_t step, Span reach, Draw draw)
 {
     if (step <= 0)
     {
         return;
     }
-    for (int64_t at = first; at < limit; at += step)
+    int64_t at = first;
+    if (reach.low > first)
+    {
+        at += (reach.low - first) / step * step;
+    }
+    const int64_t end = std::min(limit, reach.high);
+    for (; at < end; at += step)
     {
         draw(static_cast<int32_t>(at));
     }
@@ -164,10 +213,11 @@ void KGfxElementImageFrame::DrawFill(KGfxSurface* surface, const KGfxRect& frame
         return;
     }
     const uint32_t flags = PieceFlags(kFill);
-    Repeat(inner.top, inner.bottom, fill.height,
+    const KGfxRect visible = VisibleArea(*surface);
+    Repeat(inner.top, inner.bottom, fill.height, ReachingY(*fill.image, visible),
            [&](int32_t rowY)
            {
-               Repeat(inner.left, inner.right, fill.width,
+               Repeat(inner.left, inner.right, fill.width, ReachingX(*fill.image, visible),
                       [&](int32_t columnX)
                       { fill.image->Draw(surface, columnX, rowY, -1, -1, 0, 0, flags, 0); });
            });
@@ -198,12 +248,20 @@ void KGfxElementImageFrame::DrawBorder(KGfxSurface* surface, const KGfxRect& fra
 
     draw(kTopLeft, frame.left, frame.top);
     draw(kBottomLeft, frame.left, bottomRow);
+    const KGfxRect visible = VisibleArea(*surface);
+    const auto reachX = [&](int32_t index) {
+        return pieces[index].image ? ReachingX(*pieces[index].image, visible) : Span{0, 0};
+    };
+    const auto reachY = [&](int32_t index) {
+        return pieces[index].image ? ReachingY(*pieces[index].image, visible) : Span{0, 0};
+    };
     if (spanX > 0)
     {
         const int64_t first = int64_t{frame.left} + topLeft.width;
         const int64_t limit = int64_t{frame.right} - topLeft.width;
-        Repeat(first, limit, pieces[kTop].width, [&](int32_t at) { draw(kTop, at, frame.top); });
-        Repeat(first, limit, pieces[kBottom].width,
+        Repeat(first, limit, pieces[kTop].width, reachX(kTop),
+               [&](int32_t at) { draw(kTop, at, frame.top); });
+        Repeat(first, limit, pieces[kBottom].width, reachX(kBottom),
                [&](int32_t at)
                { draw(kBottom, at, int64_t{frame.bottom} - pieces[kBottom].height); });
     }
@@ -212,9 +270,9 @@ void KGfxElementImageFrame::DrawBorder(KGfxSurface* surface, const KGfxRect& fra
     {
         const int64_t first = int64_t{frame.top} + topLeft.height;
         const int64_t limit = int64_t{frame.bottom} - topLeft.height;
-        Repeat(first, limit, pieces[kLeft].height,
+        Repeat(first, limit, pieces[kLeft].height, reachY(kLeft),
                [&](int32_t at) { draw(kLeft, frame.left, at); });
-        Repeat(first, limit, pieces[kRight].height,
+        Repeat(first, limit, pieces[kRight].height, reachY(kRight),
                [&](int32_t at) { draw(kRight, int64_t{frame.right} - pieces[kRight].width, at); });
     }
     draw(kBottomRight, int64_t{frame.right} - pieces[kBottomRight].width, bottomRow);

@@ -1,6 +1,7 @@
 #include "Gui/KGuiButton.h"
 
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysScriptValue.h"
 
 namespace Karvo
@@ -143,8 +144,9 @@ void KGuiButton::OnLButtonUp(uint32_t, int32_t x, int32_t y)
 {
     KGuiManager& manager = Manager();
     manager.ReleaseCapture();
+    KGuiWindowWatch alive(this);
     manager.SetFocus(this);
-    if (IsInside(x, y))
+    if (alive.IsAlive() && IsInside(x, y))
     {
         Click();
     }

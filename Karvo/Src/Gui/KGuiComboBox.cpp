@@ -6,6 +6,7 @@
 #include "Gui/KGuiFonts.h"
 #include "Gui/KGuiListBox.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysScriptValue.h"
 
 #include <algorithm>
@@ -184,12 +185,19 @@ void KGuiComboBox::ShowSelectionInEdit()
     edit->SetText(text);
 }
 
-void KGuiComboBox::ShowDropDownList(int32_t show)
+bool KGuiComboBox::NotifyOwnerAndLive(uint32_t code)
+{
+    KGuiWindowWatch alive(this);
+    NotifyOwner(code);
+    return alive.IsAlive();
+}
+
+bool KGuiComboBox::ShowDropDownList(int32_t show)
 {
     KGuiListBox* list = GetListBox();
     if (!list)
     {
-        return;
+        return true;
     }
     KGuiManager& manager = Manager();
     const KGfxRect& outer = GetWindowRectInParent();
@@ -198,20 +206,27 @@ void KGuiComboBox::ShowDropDownList(int32_t show)
     {
         manager.SetWindowPos(this, nullptr, 0, 0, outer.Width(), outer.Height() + listHeight,
                              SWP_NOMOVE | SWP_NOZORDER);
-        NotifyOwner(CBN_DROPDOWN);
+        if (!NotifyOwnerAndLive(CBN_DROPDOWN))
+        {
+            return false;
+        }
     }
     else if (show == 0 && list->IsVisible())
     {
         manager.SetWindowPos(this, nullptr, 0, 0, outer.Width(), outer.Height() - listHeight,
                              SWP_NOMOVE | SWP_NOZORDER);
-        NotifyOwner(CBN_CLOSEUP);
+        if (!NotifyOwnerAndLive(CBN_CLOSEUP))
+        {
+            return false;
+        }
     }
     manager.ShowWindow(list, show != 0 ? 1 : 0);
+    return true;
 }
 
-void KGuiComboBox::HideList()
+bool KGuiComboBox::HideList()
 {
-    ShowDropDownList(0);
+    return ShowDropDownList(0);
 }
 
 KGuiResult KGuiComboBox::WindowProc(uint32_t message, KGuiWParam wParam, KGuiLParam lParam)
@@ -248,8 +263,12 @@ KGuiResult KGuiComboBox::WindowProc(uint32_t message, KGuiWParam wParam, KGuiLPa
         return ToList(LB_SELECTSTRING, wParam, lParam);
     case CB_SETCURSEL:
     {
+        KGuiWindowWatch alive(this);
         const KGuiResult result = ToList(LB_SETCURSEL, wParam, lParam);
-        ShowSelectionInEdit();
+        if (alive.IsAlive())
+        {
+            ShowSelectionInEdit();
+        }
         return result;
     }
     case CB_SHOWDROPDOWN:
@@ -327,23 +346,33 @@ void KGuiComboBox::OnEditNotice(KGuiNotify& notify)
         }
         if (!list->IsVisible())
         {
-            ShowDropDownList(1);
-            manager.SetFocus(list);
-            manager.SetCapture(list);
-        }
-        else
-        {
-            HideList();
-            if (GetCurSel() < 0)
+            KGuiWindowWatch listAlive(list);
+            if (ShowDropDownList(1))
             {
-                if (edit)
-                {
-                    edit->SetText("");
-                }
-                NotifyOwner(CBN_SELENDCANCEL);
+                manager.SetFocus(list);
             }
-            manager.SetFocus(edit);
+            if (listAlive.IsAlive())
+            {
+                manager.SetCapture(list);
+            }
+            return;
         }
+        if (!HideList())
+        {
+            return;
+        }
+        if (GetCurSel() < 0)
+        {
+            if (edit)
+            {
+                edit->SetText("");
+            }
+            if (!NotifyOwnerAndLive(CBN_SELENDCANCEL))
+            {
+                return;
+            }
+        }
+        manager.SetFocus(edit);
         return;
     case kGuiNotifySetFocus:
         if (IsOutside(notify.other, list))
@@ -352,9 +381,8 @@ void KGuiComboBox::OnEditNotice(KGuiNotify& notify)
         }
         return;
     case kGuiNotifyKillFocus:
-        if (IsOutside(notify.other, list))
+        if (IsOutside(notify.other, list) && NotifyOwnerAndLive(CBN_KILLFOCUS))
         {
-            NotifyOwner(CBN_KILLFOCUS);
             HideList();
         }
         return;
@@ -374,22 +402,30 @@ void KGuiComboBox::OnListNotice(KGuiNotify& notify, KGuiResult* result)
             *result = 0;
             return;
         }
+        *result = 1;
         if (GetCurSel() < 0)
         {
             if (edit)
             {
                 edit->SetText("");
             }
-            NotifyOwner(CBN_SELENDCANCEL);
+            if (!NotifyOwnerAndLive(CBN_SELENDCANCEL))
+            {
+                return;
+            }
         }
         else
         {
             ShowSelectionInEdit();
-            NotifyOwner(CBN_SELENDOK);
+            if (!NotifyOwnerAndLive(CBN_SELENDOK))
+            {
+                return;
+            }
         }
-        HideList();
-        Manager().SetFocus(GetEdit());
-        *result = 1;
+        if (HideList())
+        {
+            Manager().SetFocus(GetEdit());
+        }
         return;
     case kGuiNotifySetFocus:
         if (IsOutside(notify.other, edit))
@@ -398,10 +434,9 @@ void KGuiComboBox::OnListNotice(KGuiNotify& notify, KGuiResult* result)
         }
         return;
     case kGuiNotifyKillFocus:
-        if (IsOutside(notify.other, edit))
+        if (IsOutside(notify.other, edit) && NotifyOwnerAndLive(CBN_SELENDCANCEL) &&
+            NotifyOwnerAndLive(CBN_KILLFOCUS))
         {
-            NotifyOwner(CBN_SELENDCANCEL);
-            NotifyOwner(CBN_KILLFOCUS);
             HideList();
         }
         return;

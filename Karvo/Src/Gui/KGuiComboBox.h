@@ -59,11 +59,14 @@ private:
     KGuiResult ToList(uint32_t message, KGuiWParam wParam, KGuiLParam lParam);
     // The edit shows the selected item's text, or nothing.
     void ShowSelectionInEdit();
-    void ShowDropDownList(int32_t show);
+    // These notify the owner, which may destroy the combo box meanwhile: false when it did.
+    bool ShowDropDownList(int32_t show);
     bool IsOutside(KGuiWindow* window, KGuiWindow* otherChild) const;
-    void HideList();
+    bool HideList();
     void OnEditNotice(KGuiNotify& notify);
     void OnListNotice(KGuiNotify& notify, KGuiResult* result);
+    // The owner's answer alive: false when the owner destroyed the combo box meanwhile.
+    bool NotifyOwnerAndLive(uint32_t code);
     bool ReadBackgrounds();
     bool HasChild(const KGuiWindow* window) const;
 

@@ -5,6 +5,7 @@
 #include "Gfx/KGfxSurface.h"
 #include "Gui/KGuiFonts.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysClock.h"
 #include "Sys/KSysScriptValue.h"
 
@@ -380,26 +381,28 @@ int32_t KGuiEdit::LineEndForDisplay(int32_t line) const
 
 // Editing.
 
-void KGuiEdit::DeleteAtCaret()
+bool KGuiEdit::DeleteAtCaret()
 {
     const int32_t position = CaretPosition();
     const int32_t length = TextLength();
     if (position >= length)
     {
-        return;
+        return true;
     }
     std::memmove(m_text + position, m_text + position + 1, size_t(length - position));
     RebuildLayout();
+    KGuiWindowWatch alive(this);
     NotifyOwner(EN_CHANGE);
+    return alive.IsAlive();
 }
 
-void KGuiEdit::Backspace()
+bool KGuiEdit::Backspace()
 {
     if (m_caretColumn == 0)
     {
         if (m_caretLine == 0)
         {
-            return;
+            return true;
         }
         --m_caretLine;
         m_caretColumn = m_lineStarts[m_caretLine + 1] - m_lineStarts[m_caretLine] - 1;
@@ -408,7 +411,7 @@ void KGuiEdit::Backspace()
     {
         --m_caretColumn;
     }
-    DeleteAtCaret();
+    return DeleteAtCaret();
 }
 
 void KGuiEdit::MoveCaret(uint32_t key)
@@ -484,12 +487,16 @@ void KGuiEdit::OnKeyDown(uint32_t key, uint32_t, uint32_t)
     switch (key)
     {
     case kGuiKeyBackspace:
-        Backspace();
-        Invalidate();
+        if (Backspace())
+        {
+            Invalidate();
+        }
         break;
     case kGuiKeyDelete:
-        DeleteAtCaret();
-        Invalidate();
+        if (DeleteAtCaret())
+        {
+            Invalidate();
+        }
         break;
     case kGuiKeyEnter:
         if (IsMultiLine())
@@ -527,7 +534,12 @@ void KGuiEdit::OnChar(uint32_t character, uint32_t, uint32_t)
                         ? position + 1 - m_lineStarts[std::clamp(m_caretLine, 0, LastLine())]
                         : position + 1;
     RebuildLayout();
+    KGuiWindowWatch alive(this);
     NotifyOwner(EN_CHANGE);
+    if (!alive.IsAlive())
+    {
+        return;
+    }
     Invalidate();
     if (!IsMultiLine())
     {
@@ -540,16 +552,20 @@ void KGuiEdit::OnChar(uint32_t character, uint32_t, uint32_t)
         return;
     }
     const int32_t fitting = (ClientHeight() + spacing) / lineHeight;
-    if (GetLineCount() > fitting)
+    if (GetLineCount() > fitting && Backspace())
     {
-        Backspace();
         NotifyOwner(EN_MAXTEXT);
     }
 }
 
 void KGuiEdit::OnLButtonDown(uint32_t, int32_t x, int32_t y)
 {
+    KGuiWindowWatch alive(this);
     Manager().SetFocus(this);
+    if (!alive.IsAlive())
+    {
+        return;
+    }
     const int32_t lineHeight = LineHeight();
     if (!m_font || lineHeight <= 0)
     {
@@ -619,8 +635,12 @@ void KGuiEdit::OnSetFocus(KGuiWindow* losing)
     m_caretShown = 1;
     m_lastBlink = Now();
     Invalidate();
+    KGuiWindowWatch alive(this);
     NotifyOwner(EN_SETFOCUS);
-    KGuiWindow::OnSetFocus(losing);
+    if (alive.IsAlive())
+    {
+        KGuiWindow::OnSetFocus(losing);
+    }
 }
 
 void KGuiEdit::OnKillFocus(KGuiWindow* gaining)
@@ -628,8 +648,12 @@ void KGuiEdit::OnKillFocus(KGuiWindow* gaining)
     m_caretShown = 0;
     m_lastBlink = Now();
     Invalidate();
+    KGuiWindowWatch alive(this);
     NotifyOwner(EN_KILLFOCUS);
-    KGuiWindow::OnKillFocus(gaining);
+    if (alive.IsAlive())
+    {
+        KGuiWindow::OnKillFocus(gaining);
+    }
 }
 
 // Painting.

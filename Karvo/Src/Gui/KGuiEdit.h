@@ -89,8 +89,9 @@ private:
     int32_t LineEndForDisplay(int32_t line) const;
     int32_t LastLine() const { return GetLineCount() - 1; }
 
-    void Backspace();
-    void DeleteAtCaret();
+    // These send EN_CHANGE, whose receiver may destroy the edit: false when it did.
+    bool Backspace();
+    bool DeleteAtCaret();
     void MoveCaret(uint32_t key);
     void AdjustScroll();
     int32_t ColumnAt(int32_t line, int32_t x);

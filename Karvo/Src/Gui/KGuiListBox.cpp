@@ -4,6 +4,7 @@
 #include "Gfx/KGfxSurface.h"
 #include "Gui/KGuiFonts.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysScriptValue.h"
 
 #include <algorithm>
@@ -262,11 +263,19 @@ KGuiResult KGuiListBox::WindowProc(uint32_t message, KGuiWParam wParam, KGuiLPar
         return 0;
     }
     case LB_SETCURSEL:
-        m_currentSelection = IsValid(index) ? index : -1;
+    {
+        const int32_t selection = IsValid(index) ? index : -1;
+        m_currentSelection = selection;
         Invalidate();
+        KGuiWindowWatch alive(this);
         NotifyOwner(LBN_SELCHANGE);
+        if (!alive.IsAlive())
+        {
+            return selection;
+        }
         OnSelChange();
         return m_currentSelection;
+    }
     case LB_GETSEL:
     {
         const Item* found = ItemAt(index);
@@ -547,7 +556,13 @@ void KGuiListBox::OnPaint(KGfxSurface* surface)
 
 int32_t KGuiListBox::VisibleCount() const
 {
-    return m_itemHeight > 0 ? ClientHeight() / m_itemHeight : 0;
+    // A list lower than one item still shows the top one.
+    return std::max(m_itemHeight > 0 ? ClientHeight() / m_itemHeight : 0, 1);
+}
+
+int32_t KGuiListBox::PageStep() const
+{
+    return std::max(VisibleCount() - 1, 1);
 }
 
 int32_t KGuiListBox::LastVisible() const
@@ -556,15 +571,29 @@ int32_t KGuiListBox::LastVisible() const
         std::min<int64_t>(int64_t{m_topIndex} + VisibleCount() - 1, m_items.GetCount() - 1));
 }
 
-void KGuiListBox::Choose()
+bool KGuiListBox::Select(int32_t index)
 {
-    if (NotifyOwnerOf(kGuiNotifyChosen) == 1)
+    KGuiWindowWatch alive(this);
+    SetCurSel(index);
+    return alive.IsAlive();
+}
+
+bool KGuiListBox::Choose()
+{
+    KGuiWindowWatch alive(this);
+    const KGuiResult answer = NotifyOwnerOf(kGuiNotifyChosen);
+    if (!alive.IsAlive())
+    {
+        return false;
+    }
+    if (answer == 1)
     {
         Manager().SetCapture(this);
     }
+    return true;
 }
 
-void KGuiListBox::StepKey(uint32_t key)
+bool KGuiListBox::StepKey(uint32_t key)
 {
     const int32_t count = m_items.GetCount();
     const int32_t visible = VisibleCount();
@@ -575,7 +604,10 @@ void KGuiListBox::StepKey(uint32_t key)
     case kGuiKeyUp:
         if (selection > 0)
         {
-            SetCurSel(selection - 1);
+            if (!Select(selection - 1))
+            {
+                return false;
+            }
             if (selection - 1 < m_topIndex)
             {
                 m_topIndex = std::max(m_topIndex - 1, 0);
@@ -585,7 +617,10 @@ void KGuiListBox::StepKey(uint32_t key)
     case kGuiKeyDown:
         if (selection < count - 1)
         {
-            SetCurSel(selection + 1);
+            if (!Select(selection + 1))
+            {
+                return false;
+            }
             if (selection + 1 > lastVisible)
             {
                 ++m_topIndex;
@@ -595,30 +630,23 @@ void KGuiListBox::StepKey(uint32_t key)
     case kGuiKeyPageUp:
         if (selection > m_topIndex)
         {
-            SetCurSel(m_topIndex);
+            return Select(m_topIndex);
         }
-        else
-        {
-            m_topIndex = std::max(m_topIndex - (visible - 1), 0);
-            SetCurSel(m_topIndex);
-        }
-        break;
+        m_topIndex = static_cast<int32_t>(std::max<int64_t>(int64_t{m_topIndex} - PageStep(), 0));
+        return Select(m_topIndex);
     case kGuiKeyPageDown:
         if (selection < lastVisible)
         {
-            SetCurSel(lastVisible);
+            return Select(lastVisible);
         }
-        else
-        {
-            m_topIndex = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_topIndex} + visible - 1,
-                                                                  0, std::max(count - visible, 0)));
-            SetCurSel(static_cast<int32_t>(
-                std::min<int64_t>(int64_t{m_topIndex} + visible - 1, count - 1)));
-        }
-        break;
+        m_topIndex = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{m_topIndex} + PageStep(), 0, std::max(count - visible, 0)));
+        return Select(
+            static_cast<int32_t>(std::min<int64_t>(int64_t{m_topIndex} + visible - 1, count - 1)));
     default:
         break;
     }
+    return true;
 }
 
 void KGuiListBox::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t)
@@ -627,27 +655,42 @@ void KGuiListBox::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t)
     switch (key)
     {
     case kGuiKeyEnter:
+    {
+        KGuiWindowWatch alive(this);
         NotifyOwner(kGuiListBoxEnter);
-        Choose();
+        if (!alive.IsAlive() || !Choose())
+        {
+            return;
+        }
         break;
+    }
     case kGuiKeyHome:
         if (m_currentSelection != 0)
         {
             m_topIndex = 0;
-            SetCurSel(0);
+            if (!Select(0))
+            {
+                return;
+            }
         }
         break;
     case kGuiKeyEnd:
         if (m_currentSelection != count - 1)
         {
             m_topIndex = std::max(count - VisibleCount(), 0);
-            SetCurSel(count - 1);
+            if (!Select(count - 1))
+            {
+                return;
+            }
         }
         break;
     default:
         for (uint32_t step = 0; step < repeat; ++step)
         {
-            StepKey(key);
+            if (!StepKey(key))
+            {
+                return;
+            }
         }
         break;
     }
@@ -667,7 +710,10 @@ void KGuiListBox::OnLButtonDown(uint32_t keys, int32_t x, int32_t y)
     }
     if (index >= 0)
     {
-        SetCurSel(index);
+        if (!Select(index))
+        {
+            return;
+        }
         Manager().SetCapture(this);
     }
     KGuiWindow::OnLButtonDown(keys, x, y);
@@ -702,9 +748,9 @@ void KGuiListBox::OnLButtonUp(uint32_t, int32_t x, int32_t y)
     {
         return;
     }
-    if (index != m_currentSelection)
+    if (index != m_currentSelection && !Select(index))
     {
-        SetCurSel(index);
+        return;
     }
     Choose();
 }
@@ -720,8 +766,7 @@ void KGuiListBox::OnLButtonDblClk(uint32_t, int32_t x, int32_t y)
     {
         return;
     }
-    SetCurSel(index);
-    if (GetStyle() & LBS_NOTIFY)
+    if (Select(index) && (GetStyle() & LBS_NOTIFY))
     {
         NotifyOwner(LBN_DBLCLK);
     }
@@ -729,14 +774,22 @@ void KGuiListBox::OnLButtonDblClk(uint32_t, int32_t x, int32_t y)
 
 void KGuiListBox::OnSetFocus(KGuiWindow* losing)
 {
+    KGuiWindowWatch alive(this);
     NotifyOwner(LBN_SETFOCUS);
-    KGuiWindow::OnSetFocus(losing);
+    if (alive.IsAlive())
+    {
+        KGuiWindow::OnSetFocus(losing);
+    }
 }
 
 void KGuiListBox::OnKillFocus(KGuiWindow* gaining)
 {
+    KGuiWindowWatch alive(this);
     NotifyOwner(LBN_KILLFOCUS);
-    KGuiWindow::OnKillFocus(gaining);
+    if (alive.IsAlive())
+    {
+        KGuiWindow::OnKillFocus(gaining);
+    }
 }
 
 } // namespace Karvo

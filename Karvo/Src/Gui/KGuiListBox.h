@@ -76,10 +76,15 @@ private:
     int32_t CountSelected() const;
     // The item the client point falls on, or -1.
     int32_t ItemUnder(int32_t x, int32_t y);
+    // The rows of a page: the whole items that fit, at least one.
     int32_t VisibleCount() const;
     int32_t LastVisible() const;
-    void StepKey(uint32_t key);
-    void Choose();
+    // Page Up and Page Down move the top index by a page less one row, at least one row.
+    int32_t PageStep() const;
+    // These notify the owner, which may destroy the list box meanwhile: false when it did.
+    bool Select(int32_t index);
+    bool StepKey(uint32_t key);
+    bool Choose();
     bool IsShownSelected(int32_t index, const Item& item) const;
     KGuiResult ItemFromPointMessage(KGuiLParam lParam);
 

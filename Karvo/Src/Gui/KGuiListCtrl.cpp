@@ -5,6 +5,7 @@
 #include "Gfx/KGfxSurface.h"
 #include "Gui/KGuiFonts.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -453,7 +454,12 @@ void KGuiListCtrl::OnPaint(KGfxSurface* surface)
 
 void KGuiListCtrl::OnLButtonDown(uint32_t keys, int32_t x, int32_t y)
 {
+    KGuiWindowWatch alive(this);
     KGuiWindow::OnLButtonDown(keys, x, y);
+    if (!alive.IsAlive())
+    {
+        return;
+    }
     const int32_t index = HitTest(KGuiPoint{x, y});
     if (index < 0)
     {
@@ -466,12 +472,20 @@ void KGuiListCtrl::OnLButtonDown(uint32_t keys, int32_t x, int32_t y)
     }
     m_selectedItem = index;
     NotifyOwner(kClickCode);
-    Invalidate();
+    if (alive.IsAlive())
+    {
+        Invalidate();
+    }
 }
 
 void KGuiListCtrl::OnMouseMove(uint32_t, int32_t x, int32_t y)
 {
+    KGuiWindowWatch alive(this);
     Manager().SetFocus(this);
+    if (!alive.IsAlive())
+    {
+        return;
+    }
     const int32_t index = HitTest(KGuiPoint{x, y});
     if (index < 0)
     {

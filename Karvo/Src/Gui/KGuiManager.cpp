@@ -1,6 +1,7 @@
 #include "Gui/KGuiManager.h"
 
 #include "Gui/KGuiWindow.h"
+#include "Gui/KGuiWindowWatch.h"
 
 #include <algorithm>
 
@@ -86,7 +87,13 @@ KGuiResult KGuiManager::SendMessage(KGuiWindow* window, uint32_t message, KGuiWP
             }
             if (message != WM_MOUSEMOVE)
             {
+                // The focus change may close the window under the pointer.
+                KGuiWindowWatch alive(target);
                 SetFocus(target);
+                if (!alive.IsAlive())
+                {
+                    return -1;
+                }
             }
         }
         if (target->IsDisabled())
@@ -297,9 +304,29 @@ void KGuiManager::ForgetWindow(KGuiWindow* window)
         m_root = nullptr;
         m_paintListStale = 1;
     }
+    const bool losingFocus = IsLosingFocus(window);
+    for (FocusChange* change = m_focusChange; change; change = change->outer)
+    {
+        if (change->leaving == window)
+        {
+            change->leaving = nullptr;
+        }
+        if (change->arriving == window)
+        {
+            change->arriving = nullptr;
+        }
+    }
     if (m_focus == window)
     {
-        SetFocus(nullptr);
+        // A window already being told that it loses the focus is not told again.
+        if (losingFocus)
+        {
+            m_focus = nullptr;
+        }
+        else
+        {
+            SetFocus(nullptr);
+        }
     }
     if (m_capture == window)
     {
@@ -344,6 +371,11 @@ void KGuiManager::RemoveDependants(KGuiWindow* window)
 
 int32_t KGuiManager::DestroyWindowNow(KGuiWindow* window)
 {
+    if (window->m_destroying)
+    {
+        return 1;
+    }
+    window->m_destroying = true;
     ForgetWindow(window);
     RemoveDependants(window);
     UnlinkWindow(window);
@@ -364,7 +396,7 @@ void KGuiManager::UndoCreate(KGuiWindow* window)
 
 void KGuiManager::DeferDestroyWindow(KGuiWindow* window)
 {
-    if (window->m_pendingDestroy || !IsWindowInTree(window))
+    if (window->m_pendingDestroy || window->m_destroying || !IsWindowInTree(window))
     {
         return;
     }
@@ -675,6 +707,36 @@ KGuiWindow* KGuiManager::GetPaintList()
     return m_paintHead;
 }
 
+KGuiManager::FocusChange::FocusChange(KGuiManager& manager, KGuiWindow* leaving,
+                                      KGuiWindow* arriving)
+    : manager(manager), leaving(leaving), arriving(arriving), outer(manager.m_focusChange)
+{
+    manager.m_focusChange = this;
+}
+
+KGuiManager::FocusChange::~FocusChange()
+{
+    manager.m_focusChange = outer;
+}
+
+void KGuiManager::MoveFocus(KGuiWindow* window)
+{
+    m_focus = window;
+    ++m_focusMoves;
+}
+
+bool KGuiManager::IsLosingFocus(const KGuiWindow* window) const
+{
+    for (const FocusChange* change = m_focusChange; change; change = change->outer)
+    {
+        if (change->leaving == window)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 KGuiWindow* KGuiManager::SetFocus(KGuiWindow* window)
 {
     KGuiWindow* old = m_focus;
@@ -684,15 +746,30 @@ KGuiWindow* KGuiManager::SetFocus(KGuiWindow* window)
     }
     if (Refuses(window))
     {
-        m_focus = nullptr;
+        MoveFocus(nullptr);
         return nullptr;
     }
-    if (old)
+    if (old && !IsLosingFocus(old))
     {
-        SendMessage(old, WM_CANCELMODE, 0, 0);
-        SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+        // The old window's handlers may destroy it or the new one, or move the focus themselves;
+        // a focus they moved stays where they put it.
+        const uint32_t moves = m_focusMoves;
+        {
+            FocusChange change(*this, old, window);
+            SendMessage(old, WM_CANCELMODE, 0, 0);
+            if (change.leaving)
+            {
+                SendMessage(old, WM_KILLFOCUS, reinterpret_cast<KGuiWParam>(window), 0);
+            }
+            old = change.leaving;
+            window = change.arriving;
+        }
+        if (m_focusMoves != moves)
+        {
+            return old;
+        }
     }
-    m_focus = window;
+    MoveFocus(window);
     if (window)
     {
         SendMessage(window, WM_SETFOCUS, reinterpret_cast<KGuiWParam>(old), 0);
@@ -717,7 +794,8 @@ KGuiWindow* KGuiManager::SetHover(KGuiWindow* window)
     {
         old->OnMouseLeave(window);
     }
-    if (window)
+    // Unless the old window's handler destroyed the new one or moved the hover on.
+    if (window && m_hover == window)
     {
         window->OnMouseEnter(old);
     }
@@ -741,7 +819,8 @@ KGuiWindow* KGuiManager::SetCapture(KGuiWindow* window)
     {
         old->OnCaptureChanged(window);
     }
-    if (window)
+    // Unless the old window's handler destroyed the new one or moved the capture on.
+    if (window && m_capture == window)
     {
         window->OnCaptureChanged(window);
     }

@@ -131,6 +131,10 @@ private:
     // The windows below window and the windows it owns, each with its own subtree.
     void RemoveDependants(KGuiWindow* window);
     KGuiWindow* FindOwnedWindow(KGuiWindow* node, KGuiWindow* owner) const;
+    // The focus field takes window; a change the handlers of a focus change can see.
+    void MoveFocus(KGuiWindow* window);
+    // Whether window is being told that it loses the focus.
+    bool IsLosingFocus(const KGuiWindow* window) const;
     // Undoes what a failed KGuiWindow::Create linked and registered.
     void UndoCreate(KGuiWindow* window);
     void ZOrder(KGuiWindow* window, KGuiWindow* insertAfter);
@@ -157,6 +161,22 @@ private:
 
     friend class KGuiWindow;
 
+    // A focus change under way while the old window is told: a window destroyed meanwhile is
+    // taken out of it, so that nothing is sent to it afterwards. It is the manager's innermost
+    // change for as long as it lives, also when a handler throws.
+    struct FocusChange
+    {
+        FocusChange(KGuiManager& manager, KGuiWindow* leaving, KGuiWindow* arriving);
+        ~FocusChange();
+        FocusChange(const FocusChange&) = delete;
+        FocusChange& operator=(const FocusChange&) = delete;
+
+        KGuiManager& manager;
+        KGuiWindow* leaving;
+        KGuiWindow* arriving;
+        FocusChange* outer;
+    };
+
     static KGuiManager* s_manager;
 
     KSysRecordPool m_messagePool;
@@ -167,6 +187,9 @@ private:
     KGuiWindow* m_focus = nullptr;
     KGuiWindow* m_capture = nullptr;
     KGuiWindow* m_hover = nullptr;
+    // The focus changes under way, innermost first, and a count of the focus field's changes.
+    FocusChange* m_focusChange = nullptr;
+    uint32_t m_focusMoves = 0;
     KGfxRegion m_dirty;
     KGfxRegion m_uncovered;
     KGfxRegion m_painted;

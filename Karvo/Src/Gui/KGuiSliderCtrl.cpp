@@ -2,6 +2,7 @@
 
 #include "Gfx/KGfxElement.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysScriptValue.h"
 
 #include <algorithm>
@@ -392,7 +393,12 @@ void KGuiSliderCtrl::OnLButtonUp(uint32_t, int32_t, int32_t)
     {
         return;
     }
+    KGuiWindowWatch alive(this);
     Notify(TB_THUMBPOSITION);
+    if (!alive.IsAlive())
+    {
+        return;
+    }
     manager.ReleaseCapture();
     m_dragging = false;
     manager.SetFocus(this);

@@ -5,6 +5,7 @@
 #include "Gfx/KGfxSurface.h"
 #include "Gui/KGuiElementSolidRectangle.h"
 #include "Gui/KGuiManager.h"
+#include "Gui/KGuiWindowWatch.h"
 #include "Sys/KSysScriptValue.h"
 #include "Sys/KSysStringMap.h"
 
@@ -52,6 +53,10 @@ KGuiWindow::KGuiWindow() = default;
 
 KGuiWindow::~KGuiWindow()
 {
+    for (KGuiWindowWatch* watch = m_watches; watch; watch = watch->m_next)
+    {
+        watch->m_window = nullptr;
+    }
     for (KGfxElement*& element : m_background)
     {
         KSysObject::Release(element);

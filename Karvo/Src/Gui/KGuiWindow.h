@@ -15,6 +15,7 @@ class KGfxAnimation;
 class KGfxElement;
 class KGfxSurface;
 class KGuiManager;
+class KGuiWindowWatch;
 class KSysScriptValue;
 
 // The base of every window, control and dialog: its place in the tree, its rectangles, styles and
@@ -180,6 +181,7 @@ protected:
 
 private:
     friend class KGuiManager;
+    friend class KGuiWindowWatch;
 
     KGuiResult HandleMouse(uint32_t message, KGuiWParam wParam, KGuiLParam lParam);
     KGuiResult HandleDestroy();
@@ -214,6 +216,11 @@ private:
     KGuiWindow* m_chainPrev = nullptr;
     KGuiWindow* m_pendingNext = nullptr;
     bool m_pendingDestroy = false;
+    // Set while the manager destroys the window, so that a handler it calls meanwhile cannot
+    // destroy it a second time.
+    bool m_destroying = false;
+    // The watches on this window, told when it is deleted.
+    KGuiWindowWatch* m_watches = nullptr;
 };
 
 } // namespace Karvo

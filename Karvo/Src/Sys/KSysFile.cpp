@@ -1,6 +1,7 @@
 #include "Sys/KSysFile.h"
 
 #include "Sys/KSysFileException.h"
+#include "Sys/KSysLog.h"
 
 #include "platform/system/Path.h"
 #include "platform/system/SystemBackend.h"
@@ -117,6 +118,7 @@ bool KSysFile::Open(const char* name, uint32_t flags, KSysFileException* error)
     m_handle = -1;
     m_ownsHandle = false;
     m_writable = false;
+    m_readError = 0;
     m_fileName.Empty();
 
     SetReadBufferSize(kReadBufferSize);
@@ -217,9 +219,24 @@ uint32_t KSysFile::Read(void* buffer, uint32_t count)
     if (m_readBuffer == nullptr)
     {
         const int64_t result = Backend().Read(m_handle, buffer, count);
-        return result < 0 ? 0 : static_cast<uint32_t>(result);
+        if (result < 0)
+        {
+            NoteReadFailure();
+            return 0;
+        }
+        return static_cast<uint32_t>(result);
     }
     return ReadBuffered(static_cast<uint8_t*>(buffer), count);
+}
+
+void KSysFile::NoteReadFailure()
+{
+    const int error = errno != 0 ? errno : EIO;
+    if (m_readError == 0)
+    {
+        KSysLog("KARVO: File: Reading %s failed (error %d)\n", m_fileName.GetText(), error);
+    }
+    m_readError = error;
 }
 
 uint32_t KSysFile::ReadBuffered(uint8_t* buffer, uint32_t count)
@@ -238,6 +255,10 @@ uint32_t KSysFile::ReadBuffered(uint8_t* buffer, uint32_t count)
                 if (result > 0)
                 {
                     delivered += static_cast<uint32_t>(result);
+                }
+                else if (result < 0)
+                {
+                    NoteReadFailure();
                 }
                 if (result != int64_t(direct))
                 {
@@ -267,9 +288,14 @@ bool KSysFile::FillReadBuffer()
     const int64_t start = Backend().Seek(m_handle, 0, SEEK_CUR);
     if (start < 0)
     {
+        NoteReadFailure();
         return false;
     }
     const int64_t result = Backend().Read(m_handle, m_readBuffer.get(), m_bufferSize);
+    if (result < 0)
+    {
+        NoteReadFailure();
+    }
     if (result <= 0)
     {
         return false;

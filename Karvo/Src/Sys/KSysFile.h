@@ -57,7 +57,8 @@ public:
     virtual void SetLength(uint32_t length);
     // The length, or -1 when the position cannot be restored.
     virtual int32_t GetLength();
-    // Bytes delivered: short at the end of the file and on errors; never throws.
+    // Bytes delivered: short at the end of the file and on errors; never throws. A failed read
+    // is logged and remembered (HasReadFailed), so that it is not taken for the file's end.
     virtual uint32_t Read(void* buffer, uint32_t count);
     // Writes everything or throws a KSysFileException (DiskFull).
     virtual void Write(const void* buffer, uint32_t count);
@@ -74,6 +75,9 @@ public:
 
     int GetHandle() const { return m_handle; }
     bool OwnsHandle() const { return m_ownsHandle; }
+    // Whether a read of the handle failed since the file was opened, and its errno.
+    bool HasReadFailed() const { return m_readError != 0; }
+    int GetReadError() const { return m_readError; }
 
 protected:
     // Undelivered bytes in the read buffer.
@@ -95,12 +99,15 @@ protected:
 private:
     uint32_t ReadBuffered(uint8_t* buffer, uint32_t count);
     bool FillReadBuffer();
+    // Logs the first failed read since the open and remembers the last one's errno.
+    void NoteReadFailure();
 
     std::unique_ptr<uint8_t[]> m_readBuffer;
     uint32_t m_bufferStart = 0;
     uint32_t m_bufferSize = 0;
     uint32_t m_bufferedCount = 0;
     int32_t m_readIndex = -1;
+    int m_readError = 0;
 };
 
 } // namespace Karvo

@@ -32,7 +32,7 @@ public:
 
     bool IsKindOf(const KSysClassRecord* target) const;
 
-    uint16_t GetRefCount() const { return m_refCount; }
+    uint32_t GetRefCount() const { return m_refCount; }
     uint16_t GetPoolIndex() const { return m_poolIndex; }
 
     // Holders take a reference by adding one and drop it with Release.
@@ -52,7 +52,9 @@ public:
     static void operator delete(KSysObject* object, std::destroying_delete_t) noexcept;
 
 private:
-    uint16_t m_refCount = 0;
+    // 32 bits, wider than the count of the files' 16-bit indices: a shared object (a level's
+    // base object) may have more than 65535 holders, and its count must not wrap.
+    uint32_t m_refCount = 0;
     uint16_t m_poolIndex;
 };
 

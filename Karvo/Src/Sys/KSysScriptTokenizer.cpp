@@ -99,6 +99,7 @@ void KSysScriptTokenizer::StartFile(KSysFile* file, bool owned)
     m_file = file;
     m_ownsFile = owned;
     m_endOfFile = false;
+    m_readFailed = false;
     m_pushedChar = kNoChar;
     m_pushedCount = 0;
     m_line = 1;
@@ -110,10 +111,10 @@ void KSysScriptTokenizer::Attach(KSysFile* file)
     StartFile(file, false);
 }
 
-bool KSysScriptTokenizer::Open(const char* name)
+bool KSysScriptTokenizer::Open(const char* name, KSysFileException* error)
 {
     KSysFile* file = new KSysFile();
-    if (!file->Open(name, KSysFile::AccessRead, nullptr))
+    if (!file->Open(name, KSysFile::AccessRead, error))
     {
         delete file;
         return false;
@@ -161,6 +162,7 @@ int KSysScriptTokenizer::ReadChar()
     if (!m_file || m_file->Read(&byte, 1) != 1)
     {
         m_endOfFile = true;
+        m_readFailed = m_file && m_file->HasReadFailed();
         return kEndOfFile;
     }
     return byte;

@@ -7,6 +7,7 @@ namespace Karvo
 {
 
 class KSysFile;
+class KSysFileException;
 
 // Splits script-language text into tokens; also used on its own by the other text readers.
 class KSysScriptTokenizer
@@ -23,8 +24,9 @@ public:
 
     // Reads from a file the caller keeps open and deletes.
     void Attach(KSysFile* file);
-    // Opens the named file for reading; the tokenizer owns it. False when it does not open.
-    bool Open(const char* name);
+    // Opens the named file for reading; the tokenizer owns it. False when it does not open, with
+    // error (when given) filled in.
+    bool Open(const char* name, KSysFileException* error = nullptr);
     void Close();
 
     // Fills token and returns its kind.
@@ -43,6 +45,8 @@ public:
     int GetLine() const { return m_line; }
     int GetColumn() const { return m_column; }
     bool IsEndOfFile() const { return m_endOfFile; }
+    // Whether the reading stopped at a failed read of the file rather than at its end.
+    bool HasReadFailed() const { return m_readFailed; }
     // The file's name as its file object reports it.
     KSysString GetFileName() const;
 
@@ -74,6 +78,7 @@ private:
     KSysFile* m_file = nullptr;
     bool m_ownsFile = false;
     bool m_endOfFile = false;
+    bool m_readFailed = false;
     int m_pushedChar = kNoChar;
     KSysScriptToken m_pushed[kMaxPushBack];
     int m_pushedCount = 0;

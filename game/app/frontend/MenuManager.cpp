@@ -17,6 +17,7 @@
 #include "SetControlMenu.h"
 #include "SignInMenu.h"
 #include "YouWonMenu.h"
+#include "app/flow/DialogDescriptions.h"
 
 #include "Gfx/KGfxDefaultFactory.h"
 #include "Gui/KGuiManager.h"
@@ -143,7 +144,7 @@ DaubrixMenu* MenuManager::CreateMenu(int32_t id)
         delete menu;
         return nullptr;
     }
-    menu->CreateFromDescription(entry.description);
+    BuildDialogFromDescription(*menu, entry.description);
     return menu;
 }
 

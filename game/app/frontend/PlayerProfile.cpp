@@ -4,6 +4,8 @@
 #include "app/match/Game.h"
 
 #include "Sys/KSysFile.h"
+#include "Sys/KSysLog.h"
+#include "Sys/KSysScriptToken.h"
 #include "Sys/KSysScriptTokenizer.h"
 
 #include <algorithm>
@@ -14,6 +16,32 @@ namespace
 {
 
 constexpr const char* kPlayerEnd = "[player end]";
+// Control systems 0 (keyboard), 1 (mouse) and 2 (walk toward the cursor).
+constexpr int32_t kControlSystemCount = 3;
+
+// A control system the game has, or system 0 for any other value, logged.
+int32_t KnownControlSystem(int32_t system)
+{
+    if (system >= 0 && system < kControlSystemCount)
+    {
+        return system;
+    }
+    Karvo::KSysLog(
+        "Unknown control system %d in the player profile file, using control system 0\r\n", system);
+    return 0;
+}
+
+// Whether a number follows before the file ends: a record without one is no profile.
+bool NumberFollows(Karvo::KSysScriptTokenizer& tokenizer)
+{
+    Karvo::KSysScriptToken token;
+    if (tokenizer.NextToken(token) == Karvo::KSysScriptToken::EndOfFile)
+    {
+        return false;
+    }
+    tokenizer.PushBack(token);
+    return true;
+}
 
 } // namespace
 
@@ -138,7 +166,7 @@ bool PlayerProfile::ResetLeague(int32_t league)
 bool PlayerProfile::ReadFromFile(Karvo::KSysScriptTokenizer& tokenizer)
 {
     char line[kProfileLineSize];
-    if (tokenizer.ReadLine(line, sizeof(line)) < 0)
+    if (tokenizer.ReadLine(line, sizeof(line)) < 0 || !NumberFollows(tokenizer))
     {
         return false;
     }
@@ -146,7 +174,7 @@ bool PlayerProfile::ReadFromFile(Karvo::KSysScriptTokenizer& tokenizer)
     m_difficulty = ReadProfileNumber(tokenizer);
     m_totalPoints = ReadProfileNumber(tokenizer);
     ProfileSettings& settings = GetProfileSettings();
-    settings.controlSystem = ReadProfileNumber(tokenizer);
+    settings.controlSystem = KnownControlSystem(ReadProfileNumber(tokenizer));
     Game::Get()->SetControlSystem(settings.controlSystem);
     m_league = -1;
     for (int32_t league = 0; league < kLeagueCount; ++league)

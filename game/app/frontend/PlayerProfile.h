@@ -59,7 +59,8 @@ public:
     const Karvo::KSysListOf<LevelResult>& GetLevelResults() const { return m_levelResults; }
 
     // One player record, from the name line to "[player end]" or the end of the file; false when
-    // the file has ended before the name.
+    // the file ends before the record's first number (a blank last line is no profile). A control
+    // system other than 0 to 2 is read as 0, logged.
     bool ReadFromFile(Karvo::KSysScriptTokenizer& tokenizer);
     // The record as ReadFromFile reads it; true. A write failure throws the file's exception.
     bool WriteToFile(Karvo::KSysFile& file) const;
@@ -104,12 +105,14 @@ inline constexpr const char* kProfileFileName = "PlayerProfile.txt";
 
 // The shared settings.
 ProfileSettings& GetProfileSettings();
-// True when the profile file was read. No profile becomes current.
+// True when the profile file was read whole. No profile becomes current. A file that is there
+// but does not open, or whose reading fails, is kept as it is for this run: what was read of it
+// stays in memory only, and SaveProfiles leaves the file alone (logged).
 bool LoadProfiles();
 // Writes the file anew through a temporary file that replaces it, so that a failure keeps the old
 // one; true when at least one profile was written (the settings are written without profiles).
 bool SaveProfiles();
-// Frees every profile; true.
+// Frees every profile and forgets that the file was kept; true.
 bool FreeProfiles();
 // Appends a new profile; true.
 bool AddProfile(const char* name);

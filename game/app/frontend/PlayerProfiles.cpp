@@ -8,6 +8,7 @@
 #include "Snd/KSndInterface.h"
 #include "Sys/KSysException.h"
 #include "Sys/KSysFile.h"
+#include "Sys/KSysFileException.h"
 #include "Sys/KSysFileReplacement.h"
 #include "Sys/KSysLog.h"
 #include "Sys/KSysScriptToken.h"
@@ -27,6 +28,15 @@ ProfileSettings s_settings;
 Karvo::KSysListOf<PlayerProfile*> s_profiles{10};
 PlayerProfile* s_current = nullptr;
 CurrentLevelResult s_currentLevel;
+// The file is there but was not read whole: it is not written over in this run.
+bool s_fileKept = false;
+
+void KeepProfileFile()
+{
+    s_fileKept = true;
+    Karvo::KSysLog("Could not read our player profile file whole, it is kept as it is and the "
+                   "profiles are not saved\r\n");
+}
 
 void ApplyVolumes()
 {
@@ -100,16 +110,28 @@ bool WriteProfileSettings(Karvo::KSysFile& file)
 
 bool LoadProfiles()
 {
+    s_fileKept = false;
     Karvo::KSysScriptTokenizer tokenizer;
-    if (!tokenizer.Open(kProfileFileName))
+    Karvo::KSysFileException error;
+    if (!tokenizer.Open(kProfileFileName, &error))
     {
         Karvo::KSysLog("Could not open  PlayerProfile.txt");
+        // A file that is missing is no loss; one that is there but refused is kept.
+        if (error.GetCause() != Karvo::KSysFileException::FileNotFound)
+        {
+            KeepProfileFile();
+        }
         return false;
     }
     Karvo::KSysScriptToken token;
     if (tokenizer.NextToken(token) == Karvo::KSysScriptToken::EndOfFile)
     {
+        const bool failed = tokenizer.HasReadFailed();
         tokenizer.Close();
+        if (failed)
+        {
+            KeepProfileFile();
+        }
         return false;
     }
     tokenizer.PushBack(token);
@@ -124,13 +146,24 @@ bool LoadProfiles()
         }
         s_profiles.AddTail(profile);
     }
+    const bool failed = tokenizer.HasReadFailed();
     tokenizer.Close();
+    if (failed)
+    {
+        KeepProfileFile();
+        return false;
+    }
     return true;
 }
 
 bool SaveProfiles()
 {
     s_settings.controlSystem = Game::Get()->m_controlSystem;
+    if (s_fileKept)
+    {
+        Karvo::KSysLog("Our player profile file was not read whole and is left as it was\r\n");
+        return false;
+    }
     try
     {
         Karvo::KSysFileReplacement replacement(kProfileFileName);
@@ -163,6 +196,7 @@ bool FreeProfiles()
         delete s_profiles.RemoveHead();
     }
     s_current = nullptr;
+    s_fileKept = false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/match/Game.h"
 
+#include "app/flow/DialogDescriptions.h"
 #include "app/flow/GameRandom.h"
 #include "app/frontend/PlayerProfile.h"
 #include "app/match/DbxElementAnimation.h"
@@ -102,7 +103,7 @@ template <class Panel> Panel* MakePanel(int32_t id, const char* description)
         delete panel;
         return nullptr;
     }
-    panel->CreateFromDescription(description);
+    BuildDialogFromDescription(*panel, description);
     return panel;
 }
 

@@ -9,6 +9,7 @@
 #include "Sys/KSysCriticalSection.h"
 #include "Sys/KSysLog.h"
 
+#include "platform/system/Path.h"
 #include "platform/system/SystemBackend.h"
 
 #include <cmath>
@@ -62,6 +63,19 @@ int32_t VolumeAtDistance(int32_t volume, double d)
         return volume;
     }
     return static_cast<int32_t>(volume - d * volume / GameSoundManager::kHearingRange);
+}
+
+// Sound names come from level files and base objects: like every name from data, one must be a
+// file of the sounds folder.
+bool IsSoundFileName(const char* name)
+{
+    if (platform::system::IsSafeRelativeName(name))
+    {
+        return true;
+    }
+    Karvo::KSysLog("Sound:  Refused the sound name %s: it is not a file of the sounds folder\r\n",
+                   name);
+    return false;
 }
 
 } // namespace
@@ -223,7 +237,7 @@ Karvo::KSndChannel* GameSoundManager::PlayStream(const char* fileName, bool posi
                                                  int32_t y, bool loop)
 {
     GameSoundManager* self = s_manager;
-    if (self == nullptr || !self->IsOpen() || fileName == nullptr)
+    if (self == nullptr || !self->IsOpen() || fileName == nullptr || !IsSoundFileName(fileName))
     {
         return nullptr;
     }
@@ -251,7 +265,7 @@ Karvo::KSndChannel* GameSoundManager::PlayTransient(const char* fileName, bool p
 {
     Locked locked;
     GameSoundManager* self = s_manager;
-    if (self == nullptr || !self->IsOpen() || fileName == nullptr)
+    if (self == nullptr || !self->IsOpen() || fileName == nullptr || !IsSoundFileName(fileName))
     {
         return nullptr;
     }
@@ -377,7 +391,7 @@ void GameSoundManager::OnSampleEnd(Karvo::KSndChannel* channel)
 void GameSoundManager::AddAmbientSound(const char* name, int32_t x, int32_t y)
 {
     GameSoundManager* self = s_manager;
-    if (self == nullptr || name == nullptr)
+    if (self == nullptr || name == nullptr || !IsSoundFileName(name))
     {
         return;
     }

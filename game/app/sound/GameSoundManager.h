@@ -50,7 +50,8 @@ public:
     static void SetCdNotifyWindow(void* window);
 
     // Each returns the channel used, or null when nothing plays. A positional sound is attenuated
-    // by its distance from the listener and not started beyond hearing range.
+    // by its distance from the listener and not started beyond hearing range. A file name that
+    // is no file of the sounds folder (empty, leading separator, "..") is logged and refused.
     static Karvo::KSndChannel* PlaySample(int32_t slot, bool positional, int32_t x, int32_t y,
                                           bool loop);
     static Karvo::KSndChannel* PlayStream(const char* fileName, bool positional, int32_t x,
@@ -69,7 +70,7 @@ public:
     static void OnSampleEnd(Karvo::KSndChannel* channel);
 
     // Registers an emitter of a world object's ambient sound at (x, y); emitters of one name
-    // share one sound.
+    // share one sound. A name that is no file of the sounds folder is logged and refused.
     static void AddAmbientSound(const char* name, int32_t x, int32_t y);
     // After a level has loaded: makes room for the ambient sounds, which play only from now on,
     // and logs how many there are and how many objects give them off.

@@ -21,10 +21,10 @@ namespace
 constexpr char kIsoMagic[4] = {'I', 'S', 'O', 'A'};
 constexpr uint32_t kMaxStoredBoxes = 255;
 
-// Box sizes are never 0 once read.
+// Box sizes are at least 1 once read: an empty or negative box would cover nothing.
 int32_t StoredSize(int32_t size)
 {
-    return size == 0 ? 1 : size;
+    return size <= 0 ? 1 : size;
 }
 
 } // namespace

@@ -18,8 +18,9 @@ constexpr int kPropertyIndent = 4;
 
 int32_t ReadSize(KSysScriptTokenizer& tokenizer)
 {
+    // At least 1: an empty or negative box would cover nothing.
     const int32_t size = tokenizer.NextNumber();
-    return size == 0 ? 1 : size;
+    return size <= 0 ? 1 : size;
 }
 
 } // namespace
