@@ -9,6 +9,7 @@
 class Controller;
 class Flag;
 class Powerup;
+class Teleporter;
 
 // One of the six playable figures of a level (ids 0 to 5: team 1 holds 0 to 2, team 2 holds 3 to
 // 5), loaded with the level like any other object. Every world update it lets its controller
@@ -82,7 +83,9 @@ public:
     void StopMoving();
     // What a step meets: projectiles, mines and clouds, pickups. Still minimal: nothing yet.
     void AfterStep(int32_t dx, int32_t dy, bool& changeAnimation);
-    // Teleporters and moving sidewalks under the character. Still minimal: nothing yet.
+    // Once per update, after the walk: the first teleporter the character stands on sends it to
+    // its partner, unless it is the one the character arrived at and still stands on; otherwise
+    // the first sidewalk under it carries it, as far as the blocking map lets it.
     void ApplyFloorObjects();
     // The splatter powerup's contact. Still minimal: nothing yet.
     void SplatterTouch(int32_t direction);
@@ -181,6 +184,8 @@ public:
     bool IsPassingThrough() const { return m_passingThrough; }
     bool IsInvisible() const { return m_invisible; }
     uint16_t GetSavedBlockedByMask() const { return m_savedBlockedBy; }
+    // The teleporter the character arrived at and still stands on; null when none.
+    Teleporter* GetLastTeleporter() const { return m_lastTeleporter; }
 
     // The timed effects that hits and powerups put on the character: on for the time, in ms.
     enum Effect : int32_t
@@ -241,6 +246,12 @@ private:
     // Plays one of the family's sounds; false when the family has none.
     bool PlayFamily(const uint16_t* nameKeys, const uint16_t* kindKeys, int32_t count,
                     bool positional);
+    // Sends the character on from the first teleporter under it; true when one did.
+    bool ApplyTeleporters();
+    void ApplySidewalks();
+    // Whether the first box of the character's current frame and the object's overlap in x and
+    // y, touching edges included.
+    bool StandsOn(const DaubrixObject& object) const;
 
     Controller* m_ownController = nullptr;
     Controller* m_overrideController = nullptr;
@@ -279,4 +290,5 @@ private:
     bool m_passingThrough = false;
     uint16_t m_savedBlockedBy = 0;
     bool m_splatterTouch = false;
+    Teleporter* m_lastTeleporter = nullptr;
 };

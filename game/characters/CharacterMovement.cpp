@@ -5,6 +5,8 @@
 
 #include "world/NextDirection.h"
 #include "world/World.h"
+#include "world/objects/MovingSidewalk.h"
+#include "world/objects/Teleporter.h"
 
 #include "Sys/KSysLog.h"
 
@@ -97,7 +99,92 @@ void Character::StopMoving()
 
 void Character::AfterStep(int32_t, int32_t, bool&) {}
 
-void Character::ApplyFloorObjects() {}
+void Character::ApplyFloorObjects()
+{
+    if (!ApplyTeleporters())
+    {
+        ApplySidewalks();
+    }
+}
+
+bool Character::StandsOn(const DaubrixObject& object) const
+{
+    const BBoxKey* own = GetFirstBox();
+    const BBoxKey* other = object.GetFirstBox();
+    if (!own || !other)
+    {
+        return false;
+    }
+    const int32_t left = m_x + own->x;
+    const int32_t top = m_y + own->y;
+    const int32_t otherLeft = object.GetX() + other->x;
+    const int32_t otherTop = object.GetY() + other->y;
+    return left <= otherLeft + other->width && otherLeft <= left + own->width &&
+           top <= otherTop + other->length && otherTop <= top + own->length;
+}
+
+bool Character::ApplyTeleporters()
+{
+    World* world = GetWorld();
+    if (!world)
+    {
+        return false;
+    }
+    bool onLast = false;
+    for (auto* node = world->GetTeleporters().GetHead(); node; node = node->next)
+    {
+        Teleporter* teleporter = node->value;
+        if (!StandsOn(*teleporter))
+        {
+            continue;
+        }
+        if (teleporter == m_lastTeleporter)
+        {
+            onLast = true;
+            continue;
+        }
+        Teleporter* destination = nullptr;
+        int32_t x = m_x;
+        int32_t y = m_y;
+        teleporter->Teleport(this, destination, x, y);
+        m_lastTeleporter = destination;
+        SetPosition(x, y, m_z);
+        return true;
+    }
+    if (!onLast)
+    {
+        m_lastTeleporter = nullptr;
+    }
+    return false;
+}
+
+void Character::ApplySidewalks()
+{
+    World* world = GetWorld();
+    if (!world)
+    {
+        return;
+    }
+    for (auto* node = world->GetSidewalks().GetHead(); node; node = node->next)
+    {
+        if (!StandsOn(*node->value))
+        {
+            continue;
+        }
+        int32_t dx = 0;
+        int32_t dy = 0;
+        node->value->CarryObjects(dx, dy);
+        bool impassableFloor = false;
+        CheckTileMapsForMoving(dx, dy, GetBlockedByMask(), impassableFloor, false);
+        if (dx != 0 || dy != 0)
+        {
+            bool changeAnimation = false;
+            AfterStep(dx, dy, changeAnimation);
+            SetPosition(m_x + dx, m_y + dy, m_z);
+        }
+        return;
+    }
+}
 
 void Character::SplatterTouch(int32_t) {}
 

@@ -164,6 +164,8 @@ protected:
     void InsertInto(ObjectTileMap& map);
     void RemoveFrom(ObjectTileMap& map);
     void SetUpdateStamp(uint16_t stamp) { m_updateStamp = stamp; }
+    void SetFlat(bool flat) { m_flat = flat; }
+    void SetPaintReactive(bool reactive) { m_paintReactive = reactive; }
 
 private:
     template <class Step> int32_t StepFrames(Step step);

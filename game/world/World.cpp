@@ -262,6 +262,18 @@ void World::TriggerGroup(int32_t group)
     }
 }
 
+Teleporter* World::FindTeleporterPartner(const Teleporter* teleporter) const
+{
+    for (auto* node = m_teleporters.GetHead(); node; node = node->next)
+    {
+        if (node->value != teleporter && node->value->GetId() == teleporter->GetId())
+        {
+            return node->value;
+        }
+    }
+    return nullptr;
+}
+
 void World::GatherSpawnRegions() {}
 
 void World::ChoosePowerup(int32_t& type, int32_t& subtype, uint16_t& id)

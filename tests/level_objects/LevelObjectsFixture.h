@@ -1,0 +1,77 @@
+#pragma once
+
+// Shared by the level-object tests: the art of a group "o" with a region of each kind, a raft, a
+// bridge, a paint target and turrets, beside the characters of the character tests; objects
+// made from level records with their own properties; and game events that record what the
+// fixtures report and can leave the decisions to another machine.
+
+#include "../characters/CharacterFixture.h"
+
+#include "net/LocalGameEvents.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace LevelObjectsTest
+{
+
+using namespace CharacterTest;
+
+// Base objects of the group "o".
+inline constexpr const char* kSidewalk = "o\\sidewalk.bobj";     // region, no properties
+inline constexpr const char* kTeleporter = "o\\teleporter.bobj"; // region, no properties
+
+// Records the fixtures' reports; the decisions can be given to another machine, where a trigger
+// is only asked for.
+class RecordingEvents : public LocalGameEvents
+{
+public:
+    bool DecidesTurrets() override { return decides; }
+    bool DecidesFloorChanges() override { return decides; }
+    void RaftWaypoint(Raft* raft) override { raftWaypoints.push_back(raft); }
+    void FloorChangeStarted(FloorChangingObject* object) override
+    {
+        floorChanges.push_back(object);
+    }
+    void TurretTargetSelected(Turret* turret) override { targetsSelected.push_back(turret); }
+    void TurretFired(Turret* turret, uint8_t facing) override { shots.push_back({turret, facing}); }
+    void TriggerObject(DaubrixObject* object) override
+    {
+        triggers.push_back(object);
+        if (decides)
+        {
+            LocalGameEvents::TriggerObject(object);
+        }
+    }
+
+    struct Shot
+    {
+        Turret* turret;
+        int32_t facing;
+    };
+
+    bool decides = true;
+    std::vector<Raft*> raftWaypoints;
+    std::vector<FloorChangingObject*> floorChanges;
+    std::vector<Turret*> targetsSelected;
+    std::vector<Shot> shots;
+    std::vector<DaubrixObject*> triggers;
+};
+
+class LevelObjectsFixture : public CharacterFixture
+{
+protected:
+    LevelObjectsFixture();
+    ~LevelObjectsFixture() override;
+
+    // An object of the base read from a level record (PlainRecord or AnimatedRecord of
+    // WorldFixture, whose base index is left out), in the world but not yet entered.
+    DaubrixObject* Record(const char* base, const Bytes& record);
+    // A region of the base entered into the world, with its own properties.
+    DaubrixObject* AddRegion(const char* base, int32_t x, int32_t y, int32_t width, int32_t length,
+                             const std::vector<std::pair<uint16_t, int32_t>>& properties);
+
+    RecordingEvents m_events;
+};
+
+} // namespace LevelObjectsTest
