@@ -249,9 +249,6 @@ private:
     // Sends the character on from the first teleporter under it; true when one did.
     bool ApplyTeleporters();
     void ApplySidewalks();
-    // Whether the first box of the character's current frame and the object's overlap in x and
-    // y, touching edges included.
-    bool StandsOn(const DaubrixObject& object) const;
 
     Controller* m_ownController = nullptr;
     Controller* m_overrideController = nullptr;

@@ -107,22 +107,6 @@ void Character::ApplyFloorObjects()
     }
 }
 
-bool Character::StandsOn(const DaubrixObject& object) const
-{
-    const BBoxKey* own = GetFirstBox();
-    const BBoxKey* other = object.GetFirstBox();
-    if (!own || !other)
-    {
-        return false;
-    }
-    const int32_t left = m_x + own->x;
-    const int32_t top = m_y + own->y;
-    const int32_t otherLeft = object.GetX() + other->x;
-    const int32_t otherTop = object.GetY() + other->y;
-    return left <= otherLeft + other->width && otherLeft <= left + own->width &&
-           top <= otherTop + other->length && otherTop <= top + own->length;
-}
-
 bool Character::ApplyTeleporters()
 {
     World* world = GetWorld();
@@ -134,7 +118,7 @@ bool Character::ApplyTeleporters()
     for (auto* node = world->GetTeleporters().GetHead(); node; node = node->next)
     {
         Teleporter* teleporter = node->value;
-        if (!StandsOn(*teleporter))
+        if (!OverlapsInPlane(*teleporter))
         {
             continue;
         }
@@ -167,7 +151,7 @@ void Character::ApplySidewalks()
     }
     for (auto* node = world->GetSidewalks().GetHead(); node; node = node->next)
     {
-        if (!StandsOn(*node->value))
+        if (!OverlapsInPlane(*node->value))
         {
             continue;
         }

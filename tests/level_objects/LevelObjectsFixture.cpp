@@ -13,9 +13,34 @@ namespace LevelObjectsTest
 namespace
 {
 
-std::vector<Member> ObjectBaseObjects()
+Bytes Animation(const std::vector<IsoFrame>& frames, uint8_t playMode, uint8_t framesPerSecond)
+{
+    Bytes bytes = AnimBytes(frames, playMode, 64, 64, framesPerSecond);
+    ImageTest::Append(bytes, IsoPartBytes(frames));
+    return bytes;
+}
+
+IsoFrame BoxedFrame(std::vector<BBoxKey> boxes, Bytes properties = EmptyKeyList())
+{
+    IsoFrame frame;
+    frame.boxes = std::move(boxes);
+    frame.properties = std::move(properties);
+    return frame;
+}
+
+std::vector<Member> ObjectAnimations()
 {
     return {
+        {"raft.anm", Animation({BoxedFrame({kRaftBox})}, 1, 10)},
+    };
+}
+
+std::vector<Member> ObjectBaseObjects()
+{
+    const Bytes raftPath = IntKeyList({{2000, 2}, {2001, 64}, {2003, 6}, {2004, 64}, {2005, 100}});
+    return {
+        {"raft.bobj", BaseObjectBytes("ClassTypeRaft", "raft", 0, {{0, "o\\raft.anm"}}, raftPath)},
+        {"bareraft.bobj", BaseObjectBytes("ClassTypeRaft", "bareraft", 0, {{0, "o\\raft.anm"}})},
         {"sidewalk.bobj", BaseObjectBytes("ClassTypeMovingSidewalkREGION", "sidewalk", 0, {})},
         {"teleporter.bobj", BaseObjectBytes("ClassTypeTeleporterREGION", "teleporter", 0, {})},
     };
@@ -25,6 +50,7 @@ std::vector<Member> ObjectBaseObjects()
 
 LevelObjectsFixture::LevelObjectsFixture()
 {
+    m_resources.Archive("o.a", ObjectAnimations());
     m_resources.Archive("o.o", ObjectBaseObjects());
     Game::Get()->m_gameEvents = &m_events;
     Game::Get()->m_world = m_world.get();

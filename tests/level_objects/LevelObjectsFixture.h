@@ -20,6 +20,10 @@ using namespace CharacterTest;
 // Base objects of the group "o".
 inline constexpr const char* kSidewalk = "o\\sidewalk.bobj";     // region, no properties
 inline constexpr const char* kTeleporter = "o\\teleporter.bobj"; // region, no properties
+// A raft, 32 x 32 from its position; its base object's path: 64 east, then 64 west waiting 100 ms.
+inline constexpr const char* kRaft = "o\\raft.bobj";
+inline constexpr BBoxKey kRaftBox = {0, 0, 0, 0, 32, 32, 4};
+inline constexpr const char* kBareRaft = "o\\bareraft.bobj"; // the same without a path
 
 // Records the fixtures' reports; the decisions can be given to another machine, where a trigger
 // is only asked for.
