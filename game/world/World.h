@@ -122,6 +122,7 @@ public:
     ObjectTileMap& GetMovingTileMap() { return m_movingTileMap; }
     FloorCellMap& GetFloorCellMap() { return m_floorCellMap; }
     BlockingMap& GetBlockingMap() { return m_blockingMap; }
+    const BlockingMap& GetBlockingMap() const { return m_blockingMap; }
 
     // Registers of the world objects.
     void AddDispenser(DaubrixObject* dispenser) { m_dispensers.Add(dispenser); }

@@ -32,6 +32,12 @@ std::vector<Member> ObjectAnimations()
 {
     return {
         {"raft.anm", Animation({BoxedFrame({kRaftBox})}, 1, 10)},
+        {"upright.anm", Animation({BoxedFrame({kUprightBox})}, 1, 10)},
+        {"lowering.anm",
+         Animation({BoxedFrame({kUprightBox}), BoxedFrame({{0, 0, 0, 0, 32, 32, 20}}),
+                    BoxedFrame({kLoweredBox})},
+                   0, 10)},
+        {"target.anm", Animation({BoxedFrame({{0, 0, 0, 0, 16, 16, 16}})}, 1, 10)},
     };
 }
 
@@ -41,6 +47,10 @@ std::vector<Member> ObjectBaseObjects()
     return {
         {"raft.bobj", BaseObjectBytes("ClassTypeRaft", "raft", 0, {{0, "o\\raft.anm"}}, raftPath)},
         {"bareraft.bobj", BaseObjectBytes("ClassTypeRaft", "bareraft", 0, {{0, "o\\raft.anm"}})},
+        {"bridge.bobj", BaseObjectBytes("ClassTypeFloorChangingObject", "bridge", 0,
+                                        {{0, "o\\upright.anm"}, {185, "o\\lowering.anm"}})},
+        {"target.bobj",
+         BaseObjectBytes("ClassTypeStationaryObject", "target", 0, {{0, "o\\target.anm"}})},
         {"sidewalk.bobj", BaseObjectBytes("ClassTypeMovingSidewalkREGION", "sidewalk", 0, {})},
         {"teleporter.bobj", BaseObjectBytes("ClassTypeTeleporterREGION", "teleporter", 0, {})},
     };
@@ -81,6 +91,15 @@ DaubrixObject* LevelObjectsFixture::Record(const char* base, const Bytes& record
     file.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
     EXPECT_TRUE(object->Load(&file)) << base;
     return object;
+}
+
+void LevelObjectsFixture::Attach(DaubrixObject* object, const char* base, int32_t x, int32_t y)
+{
+    BaseObjectHandle* handle = m_resources.Database().FindBaseObject(base);
+    object->AttachBaseObject(handle);
+    Karvo::KSysObject::Release(handle);
+    m_world->AddObject(object);
+    object->SetPosition(x, y, 0);
 }
 
 DaubrixObject*

@@ -24,6 +24,13 @@ inline constexpr const char* kTeleporter = "o\\teleporter.bobj"; // region, no p
 inline constexpr const char* kRaft = "o\\raft.bobj";
 inline constexpr BBoxKey kRaftBox = {0, 0, 0, 0, 32, 32, 4};
 inline constexpr const char* kBareRaft = "o\\bareraft.bobj"; // the same without a path
+// A bridge: upright (animation 0) 32 x 16 from its position; its change (185, once at 10 fps)
+// lowers it over three frames to 32 x 32 and then 32 x 64, each a solid box.
+inline constexpr const char* kBridge = "o\\bridge.bobj";
+inline constexpr BBoxKey kUprightBox = {0, 0, 0, 0, 32, 16, 40};
+inline constexpr BBoxKey kLoweredBox = {0, 0, 0, 0, 32, 64, 4};
+// A stationary paint target, 16 x 16.
+inline constexpr const char* kTarget = "o\\target.bobj";
 
 // Records the fixtures' reports; the decisions can be given to another machine, where a trigger
 // is only asked for.
@@ -75,7 +82,19 @@ protected:
     DaubrixObject* AddRegion(const char* base, int32_t x, int32_t y, int32_t width, int32_t length,
                              const std::vector<std::pair<uint16_t, int32_t>>& properties);
 
+    // An object of a class of the test's own over the base object, placed at (x, y) in the
+    // world but not yet entered.
+    template <class Kind> Kind* Make(const char* base, int32_t x, int32_t y)
+    {
+        auto* object = new Kind();
+        Attach(object, base, x, y);
+        return object;
+    }
+
     RecordingEvents m_events;
+
+private:
+    void Attach(DaubrixObject* object, const char* base, int32_t x, int32_t y);
 };
 
 } // namespace LevelObjectsTest
