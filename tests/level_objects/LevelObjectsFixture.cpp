@@ -38,7 +38,29 @@ std::vector<Member> ObjectAnimations()
                     BoxedFrame({kLoweredBox})},
                    0, 10)},
         {"target.anm", Animation({BoxedFrame({{0, 0, 0, 0, 16, 16, 16}})}, 1, 10)},
+        {"turret.anm", Animation({BoxedFrame({kTurretBox, kMuzzleBox})}, 1, 10)},
+        {"fireframe.anm", Animation({BoxedFrame({kTurretBox, kMuzzleBox}),
+                                     BoxedFrame({kTurretBox, kMuzzleBox}, IntKeyList({{1, 0}}))},
+                                    1, 10)},
+        {"nomuzzle.anm", Animation({BoxedFrame({kTurretBox})}, 1, 10)},
+        {"rising.anm",
+         Animation({BoxedFrame({kTurretBox, kMuzzleBox}), BoxedFrame({kTurretBox, kMuzzleBox}),
+                    BoxedFrame({kTurretBox, kMuzzleBox})},
+                   0, 10)},
     };
+}
+
+// Animation 0 and the idle animations 65 to 80 of the turret animation, and any more.
+std::vector<AnimationEntry> TurretAnimations(const std::string& idle,
+                                             std::vector<AnimationEntry> more = {})
+{
+    std::vector<AnimationEntry> entries = {{0, "o\\turret.anm"}};
+    for (uint16_t id = 65; id <= 80; ++id)
+    {
+        entries.push_back({id, "o\\" + idle + ".anm"});
+    }
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
 }
 
 std::vector<Member> ObjectBaseObjects()
@@ -51,6 +73,15 @@ std::vector<Member> ObjectBaseObjects()
                                         {{0, "o\\upright.anm"}, {185, "o\\lowering.anm"}})},
         {"target.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "target", 0, {{0, "o\\target.anm"}})},
+        {"turret.bobj",
+         BaseObjectBytes("ClassTypeTurret", "turret", 0, TurretAnimations("turret"))},
+        {"fireframe.bobj",
+         BaseObjectBytes("ClassTypeTurret", "fireframe", 0, TurretAnimations("fireframe"))},
+        {"nomuzzle.bobj",
+         BaseObjectBytes("ClassTypeTurret", "nomuzzle", 0, TurretAnimations("nomuzzle"))},
+        {"popup.bobj", BaseObjectBytes("ClassTypePopupTurret", "popup", 0,
+                                       TurretAnimations("turret", {{184, "o\\rising.anm"}}),
+                                       IntKeyList({{25, 0}}))},
         {"sidewalk.bobj", BaseObjectBytes("ClassTypeMovingSidewalkREGION", "sidewalk", 0, {})},
         {"teleporter.bobj", BaseObjectBytes("ClassTypeTeleporterREGION", "teleporter", 0, {})},
     };

@@ -31,6 +31,18 @@ inline constexpr BBoxKey kUprightBox = {0, 0, 0, 0, 32, 16, 40};
 inline constexpr BBoxKey kLoweredBox = {0, 0, 0, 0, 32, 64, 4};
 // A stationary paint target, 16 x 16.
 inline constexpr const char* kTarget = "o\\target.bobj";
+// Turrets, 16 x 16 from their position, with animation 0 and the idle animations 65 to 80 of one
+// frame, each with a muzzle box (kind 2) above the middle.
+inline constexpr const char* kTurret = "o\\turret.bobj";
+inline constexpr BBoxKey kTurretBox = {0, 0, 0, 0, 16, 16, 24};
+inline constexpr BBoxKey kMuzzleBox = {2, 6, 6, 20, 4, 4, 4};
+// Its idle animations have two frames at 10 fps, the second with the fire event.
+inline constexpr const char* kFireFrameTurret = "o\\fireframe.bobj";
+// Without a muzzle box.
+inline constexpr const char* kMuzzlelessTurret = "o\\nomuzzle.bobj";
+// A pop-up turret (tracking, property 25 = 0) whose rising animation 184 has three frames played
+// once at 10 fps.
+inline constexpr const char* kPopupTurret = "o\\popup.bobj";
 
 // Records the fixtures' reports; the decisions can be given to another machine, where a trigger
 // is only asked for.
