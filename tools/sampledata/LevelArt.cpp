@@ -119,9 +119,12 @@ Canvas BeltTile(int frame)
         const int tip = (chevron * 32 + frame * 8 + 20) % kTile;
         for (int arm = 0; arm < 12; ++arm)
         {
-            const int x = (tip - 11 + arm + kTile) % kTile;
-            canvas.FillRect(x, 16 + arm, std::min(x + 5, kTile - 1), 16 + arm, kLine);
-            canvas.FillRect(x, 47 - arm, std::min(x + 5, kTile - 1), 47 - arm, kLine);
+            for (int width = 0; width < 6; ++width)
+            {
+                const int x = (tip - 11 + arm + width + kTile) % kTile;
+                canvas.Plot(x, 16 + arm, kLine);
+                canvas.Plot(x, 47 - arm, kLine);
+            }
         }
     }
     return canvas;
