@@ -58,6 +58,18 @@ public:
     // Still minimal: paint hits are not counted yet, so no hit covers the character.
     bool HitByPaint(Projectile*) override { return false; }
 
+    // Paint hits: n more (soap gives fewer), kept within 0 and the maximum. Hits are refused
+    // while out of play, invulnerable, ducking or in the shower, and every other one while
+    // shielded. True when the character became covered.
+    bool AddPaintHits(int32_t n);
+    // The count as another machine tells it.
+    void SetPaintHits(int32_t n);
+    // Notes a hit that left the character below its maximum; three within 5000 ms play the
+    // too-many-hits sound.
+    void RecordHit();
+    // At most once per 1250 ms.
+    void PlayTooManyHitsSound();
+
     // True unless ducking.
     bool BlocksMovement() const { return !m_ducking; }
     // The first box of frame 0 of the animation; all zeros without one.
@@ -81,8 +93,13 @@ public:
     void SetMovingAnimation();
     void SetStandingAnimation();
     void StopMoving();
-    // What a step meets: projectiles, mines and clouds, pickups. Still minimal: nothing yet.
+    // What a step meets: projectiles, mines and clouds, then, while in play, pickups. An effect
+    // animation a hit started keeps the walking animation from coming back.
     void AfterStep(int32_t dx, int32_t dy, bool& changeAnimation);
+    // True when the step met projectiles. Still minimal: it meets none yet.
+    bool TouchProjectiles(int32_t dx, int32_t dy);
+    // True when the step met pickups. Still minimal: it meets none yet.
+    bool TouchPickups(int32_t dx, int32_t dy);
     // Once per update, after the walk: the first teleporter the character stands on sends it to
     // its partner, unless it is the one the character arrived at and still stands on; otherwise
     // the first sidewalk under it carries it, as far as the blocking map lets it.
@@ -182,6 +199,12 @@ public:
     uint32_t GetTimeSinceLastAction() const { return m_timeSinceLastAction; }
     uint32_t GetTimeSinceLastIdle() const { return m_timeSinceLastIdle; }
     bool IsPassingThrough() const { return m_passingThrough; }
+    bool HasShields() const { return m_shields; }
+    bool GetShieldAlternation() const { return m_shieldAlternation; }
+    bool IsInvulnerable() const { return m_invulnerable; }
+    bool HasBackAndForth() const { return m_backAndForth; }
+    bool HasTripleShot() const { return m_tripleShot; }
+    bool HasDoubleShot() const { return m_doubleShot; }
     bool IsInvisible() const { return m_invisible; }
     uint16_t GetSavedBlockedByMask() const { return m_savedBlockedBy; }
     // The teleporter the character arrived at and still stands on; null when none.
@@ -214,6 +237,15 @@ public:
     }
     void SetInvisible(bool invisible) { m_invisible = invisible; }
     void SetSplatterTouch(bool touch) { m_splatterTouch = touch; }
+    void SetShields(bool shields, bool alternation)
+    {
+        m_shields = shields;
+        m_shieldAlternation = alternation;
+    }
+    void SetInvulnerable(bool invulnerable) { m_invulnerable = invulnerable; }
+    void SetBackAndForth(bool on) { m_backAndForth = on; }
+    void SetTripleShot(bool on) { m_tripleShot = on; }
+    void SetDoubleShot(bool on) { m_doubleShot = on; }
 
 private:
     struct TimedEffect
@@ -262,6 +294,8 @@ private:
     Powerup* m_heldAmmo = nullptr;
     Powerup* m_heldWeapon = nullptr;
     Powerup* m_heldGeneral = nullptr;
+    uint32_t m_lastHitSound = 0;
+    uint32_t m_lastTooManyHitsSound = 0;
     uint32_t m_timeSinceLastShot = kNever;
     int32_t m_reloadTime = kReloadTime;
     int32_t m_maxPaintHits = 1;
@@ -276,6 +310,8 @@ private:
     uint32_t m_timeSinceLastAction = 0;
     uint32_t m_timeSinceLastIdle = 0;
     bool m_idling = false;
+    // Oldest first.
+    uint32_t m_lastHitTimes[3] = {kNever, kNever, kNever};
     TimedEffect m_effects[kEffectCount];
     bool m_sneezeActive = false;
     int32_t m_sneezesLeft = 0;
@@ -283,9 +319,15 @@ private:
     int32_t m_sneezeLength = 0;
     int32_t m_sneezeTimeLeft = 0;
     int32_t m_sneezeInterval = 0;
+    bool m_shields = false;
+    bool m_shieldAlternation = false;
+    bool m_invulnerable = false;
     bool m_invisible = false;
     bool m_passingThrough = false;
     uint16_t m_savedBlockedBy = 0;
     bool m_splatterTouch = false;
+    bool m_backAndForth = false;
+    bool m_tripleShot = false;
+    bool m_doubleShot = false;
     Teleporter* m_lastTeleporter = nullptr;
 };

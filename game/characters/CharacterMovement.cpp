@@ -97,7 +97,38 @@ void Character::StopMoving()
     m_movingDirection = kNotMoving;
 }
 
-void Character::AfterStep(int32_t, int32_t, bool&) {}
+namespace
+{
+
+// The animations of walking, standing, idling and ducking, which a step may replace.
+bool IsMovementAnimation(int32_t id)
+{
+    return (id >= 1 && id <= 80) || (id >= 145 && id <= 164) || (id >= 168 && id <= 175);
+}
+
+} // namespace
+
+void Character::AfterStep(int32_t dx, int32_t dy, bool& changeAnimation)
+{
+    if (TouchProjectiles(dx, dy) && !IsMovementAnimation(GetChosenAnimation()))
+    {
+        changeAnimation = false;
+    }
+    if (!IsOutOfPlay())
+    {
+        TouchPickups(dx, dy);
+    }
+}
+
+bool Character::TouchProjectiles(int32_t, int32_t)
+{
+    return false;
+}
+
+bool Character::TouchPickups(int32_t, int32_t)
+{
+    return false;
+}
 
 void Character::ApplyFloorObjects()
 {

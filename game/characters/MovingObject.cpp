@@ -172,26 +172,37 @@ const BBoxKey* MovingObject::GetMovementBox() const
     return extra && extra->boxes.GetSize() > 0 ? &extra->boxes[0] : nullptr;
 }
 
-template <class Change> void MovingObject::ChangeBlocking(Change change)
+bool MovingObject::GetBlockingCells(int32_t& firstX, int32_t& firstY, int32_t& lastX,
+                                    int32_t& lastY) const
 {
-    World* world = GetWorld();
     const BBoxKey* box = GetMovementBox();
-    if (!world || !box)
+    if (!GetWorld() || !box)
     {
-        return;
+        return false;
     }
     const int32_t cornerX = m_x + box->x;
     const int32_t cornerY = m_y + box->y;
-    const int32_t lastX = std::min((cornerX + box->width - 1) >> 3, kLastMarkedCell);
-    const int32_t lastY = std::min((cornerY + box->length - 1) >> 3, kLastMarkedCell);
-    const int32_t firstX = std::max(cornerX, 0);
-    const int32_t firstY = std::max(cornerY, 0);
-    if (firstX >= kWorldLimit || firstY >= kWorldLimit)
+    const int32_t startX = std::max(cornerX, 0);
+    const int32_t startY = std::max(cornerY, 0);
+    if (startX >= kWorldLimit || startY >= kWorldLimit)
     {
         Karvo::KSysLog("MarkBlockingTileMapEX() had starting position outside world\r\n");
-        return;
+        return false;
     }
-    change(world->GetBlockingMap(), firstX >> 3, firstY >> 3, lastX, lastY);
+    firstX = startX >> 3;
+    firstY = startY >> 3;
+    lastX = std::min((cornerX + box->width - 1) >> 3, kLastMarkedCell);
+    lastY = std::min((cornerY + box->length - 1) >> 3, kLastMarkedCell);
+    return true;
+}
+
+template <class Change> void MovingObject::ChangeBlocking(Change change)
+{
+    int32_t firstX, firstY, lastX, lastY;
+    if (GetBlockingCells(firstX, firstY, lastX, lastY))
+    {
+        change(GetWorld()->GetBlockingMap(), firstX, firstY, lastX, lastY);
+    }
 }
 
 void MovingObject::MarkBlockingTileMapEX(uint32_t values)

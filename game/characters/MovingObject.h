@@ -127,6 +127,9 @@ public:
 protected:
     // The first box of frame 0 of the current animation; null when there is none.
     const BBoxKey* GetMovementBox() const;
+    // The blocking cells under that box, as MarkBlockingTileMapEX marks them; false when it
+    // marks none.
+    bool GetBlockingCells(int32_t& firstX, int32_t& firstY, int32_t& lastX, int32_t& lastY) const;
     // The footprint at the object's position (48 x 48 with the big box); false without one.
     bool GetFootprint(Probe& footprint, bool bigBox) const;
 

@@ -487,7 +487,7 @@ void DaubrixObject::DispensePowerup()
     world->ChoosePowerup(type, subtype, id);
     int32_t x = m_x;
     int32_t y = m_y;
-    if (Powerup* probe = Powerup::NewFromPool())
+    if (Powerup* probe = Powerup::NewFromPool(world))
     {
         probe->SetType(type);
         probe->SetSubtype(subtype);

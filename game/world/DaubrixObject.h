@@ -148,6 +148,8 @@ public:
     uint16_t GetSeeThroughStamp() const { return m_seeThroughStamp; }
     void SetSeeThroughStamp(uint16_t stamp) { m_seeThroughStamp = stamp; }
     bool IsFlat() const { return m_flat; }
+    // Flat objects lie on the floor and are drawn before the standing ones.
+    void SetFlat(bool flat) { m_flat = flat; }
     bool IsPaintReactive() const { return m_paintReactive; }
     bool IsDispenser() const { return m_dispenser; }
     bool IsDispenserReady() const { return m_dispenserReady; }
@@ -164,7 +166,6 @@ protected:
     void InsertInto(ObjectTileMap& map);
     void RemoveFrom(ObjectTileMap& map);
     void SetUpdateStamp(uint16_t stamp) { m_updateStamp = stamp; }
-    void SetFlat(bool flat) { m_flat = flat; }
     void SetPaintReactive(bool reactive) { m_paintReactive = reactive; }
 
 private:

@@ -226,6 +226,35 @@ void World::SetCharacter(int32_t id, Character* character)
     }
 }
 
+void World::AddProjectile(Projectile* projectile)
+{
+    projectile->SetLinks(nullptr, m_projectiles);
+    if (m_projectiles)
+    {
+        m_projectiles->SetLinks(projectile, m_projectiles->GetNext());
+    }
+    m_projectiles = projectile;
+}
+
+void World::RemoveProjectile(Projectile* projectile)
+{
+    Projectile* previous = projectile->GetPrevious();
+    Projectile* next = projectile->GetNext();
+    if (previous)
+    {
+        previous->SetLinks(previous->GetPrevious(), next);
+    }
+    else if (m_projectiles == projectile)
+    {
+        m_projectiles = next;
+    }
+    if (next)
+    {
+        next->SetLinks(previous, next->GetNext());
+    }
+    projectile->SetLinks(nullptr, nullptr);
+}
+
 const Karvo::KSysListOf<World::Rectangle>& World::GetModuleBoundaries(int32_t module) const
 {
     static const Karvo::KSysListOf<Rectangle> none;

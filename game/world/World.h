@@ -147,6 +147,9 @@ public:
     Karvo::KSysArrayOf<PaintSoapPickup*>& GetPaintSoapPickups() { return m_paintSoapPickups; }
     Projectile* GetProjectileChain() const { return m_projectiles; }
     void SetProjectileChain(Projectile* first) { m_projectiles = first; }
+    // A new projectile goes to the front of the chain; one that ends is unlinked.
+    void AddProjectile(Projectile* projectile);
+    void RemoveProjectile(Projectile* projectile);
     // Character slots by id 0 to 5; null for another id.
     Character* GetCharacter(int32_t id) const;
     void SetCharacter(int32_t id, Character* character);

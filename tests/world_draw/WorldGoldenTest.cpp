@@ -2,10 +2,12 @@
 // their scripted paths, compared pixel for pixel with the golden pictures kept beside the test.
 // The goldens belong to one version of the sample tool's art: a new version, or a change to what
 // a frame shows, needs new goldens, made on purpose with
-// `build/default/tools/matchdriver/matchframes tests/world_draw/golden` and looked at first.
+// `build/default/tools/matchdriver/matchframes tests/world_draw/golden [--scene <name>]` and
+// looked at first.
 
 #include "BacklotWalk.h"
 #include "MatchDriver.h"
+#include "Scenes.h"
 #include "TreePaths.h"
 
 #include "world/DrawList.h"
@@ -40,9 +42,10 @@ constexpr int32_t kHeight = Match::kHeight;
 // The colour key of the hardware mode's copies, which the sample art never uses.
 constexpr uint16_t kPureGreen = 0x07E0;
 
-std::string GoldenPath(int32_t frame)
+std::string GoldenPath(const MatchOptions& options, const std::string& scene, int32_t frame)
 {
-    return std::string(WORLD_DRAW_GOLDENS) + "/" + MatchDriver::GoldenFileName(frame);
+    return std::string(WORLD_DRAW_GOLDENS) + "/" +
+           MatchDriver::GoldenFileName(options.level, scene, frame);
 }
 
 // The golden's pixels, top row first; empty when it cannot be read.
@@ -84,10 +87,11 @@ int CountDifferences(const std::vector<uint16_t>& actual, const std::vector<uint
     return differences;
 }
 
-void CompareWithGolden(const Match& match, int32_t frame)
+void CompareWithGolden(const Match& match, const MatchOptions& options, const std::string& scene,
+                       int32_t frame)
 {
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    const std::string path = GoldenPath(frame);
+    SCOPED_TRACE(scene + " frame " + std::to_string(frame));
+    const std::string path = GoldenPath(options, scene, frame);
     ASSERT_TRUE(std::filesystem::exists(path))
         << path << " is missing: the sample art changed; make the new frames with the "
         << "matchframes tool, look at them and commit them as the goldens";
@@ -110,13 +114,14 @@ protected:
 
 TEST_F(WorldGolden, BacklotAFramesZeroAndOneHundred)
 {
-    Match match(BacklotWalk());
+    const MatchOptions options = BacklotWalk();
+    Match match(options);
     ASSERT_TRUE(match.IsLoaded()) << match.GetError();
     match.RunTo(0);
-    CompareWithGolden(match, 0);
+    CompareWithGolden(match, options, MatchDriver::kDefaultScene, 0);
     match.RunTo(100);
     EXPECT_EQ(match.GetFrameCount(), 101);
-    CompareWithGolden(match, 100);
+    CompareWithGolden(match, options, MatchDriver::kDefaultScene, 100);
 }
 
 // The hardware mode blits the same pictures, but honours neither see-through drawing nor

@@ -1,7 +1,5 @@
 #include "BacklotWalk.h"
 
-#include "SampleTree.h"
-
 #include "characters/Action.h"
 
 namespace MatchDriver
@@ -19,12 +17,6 @@ MatchOptions BacklotWalk()
         {{60, Action::MoveTowardNorth + 3, -2, 0}},
     }};
     return options;
-}
-
-std::string GoldenFileName(int32_t frame)
-{
-    return "Backlot_A.frame" + std::to_string(frame) + ".sample" +
-           std::to_string(SampleData::kSampleDataVersion) + ".bmp";
 }
 
 } // namespace MatchDriver

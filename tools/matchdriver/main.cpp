@@ -1,9 +1,10 @@
-// matchframes <output folder> [--hardware] [frame...]: runs the scripted walk of "Backlot_A" and
-// writes the given frames (0 and 100 when none is given) as BMP files named as the golden frames
-// of the world draw tests, in software mode unless --hardware is given.
+// matchframes <output folder> [--scene <name>] [--hardware] [frame...]: runs a scripted scene
+// ("walk", the walk of "Backlot_A", when none is named) and writes the given frames (the
+// scene's golden frames when none is given) as BMP files named as the golden frames of the world
+// draw tests, in software mode unless --hardware is given.
 
-#include "BacklotWalk.h"
 #include "MatchDriver.h"
+#include "Scenes.h"
 
 #include "app/match/Game.h"
 
@@ -19,7 +20,8 @@ namespace
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: matchframes <output folder> [--hardware] [frame...]\n");
+    std::fprintf(stderr,
+                 "usage: matchframes <output folder> [--scene <name>] [--hardware] [frame...]\n");
     return 2;
 }
 
@@ -44,14 +46,19 @@ int main(int argc, char** argv)
         return Usage();
     }
     const std::string folder = argv[1];
-    MatchDriver::MatchOptions options = MatchDriver::BacklotWalk();
+    std::string sceneName = MatchDriver::kDefaultScene;
+    bool hardware = false;
     std::vector<int32_t> frames;
     for (int index = 2; index < argc; ++index)
     {
         int32_t frame = 0;
         if (std::strcmp(argv[index], "--hardware") == 0)
         {
-            options.hardware = true;
+            hardware = true;
+        }
+        else if (std::strcmp(argv[index], "--scene") == 0 && index + 1 < argc)
+        {
+            sceneName = argv[++index];
         }
         else if (ParseFrame(argv[index], frame))
         {
@@ -62,12 +69,20 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
+    const MatchDriver::Scene* scene = MatchDriver::FindScene(sceneName);
+    if (scene == nullptr)
+    {
+        std::fprintf(stderr, "matchframes: there is no scene \"%s\"\n", sceneName.c_str());
+        return 2;
+    }
     if (frames.empty())
     {
-        frames = {0, 100};
+        frames = scene->frames;
     }
     std::sort(frames.begin(), frames.end());
 
+    MatchDriver::MatchOptions options = scene->options();
+    options.hardware = hardware;
     Game::Get()->m_seeThrough = true;
     MatchDriver::Match match(options);
     if (!match.IsLoaded())
@@ -78,7 +93,8 @@ int main(int argc, char** argv)
     for (int32_t frame : frames)
     {
         match.RunTo(frame);
-        const std::string path = folder + "/" + MatchDriver::GoldenFileName(frame);
+        const std::string path =
+            folder + "/" + MatchDriver::GoldenFileName(options.level, scene->name, frame);
         if (!match.WriteBmp(path))
         {
             std::fprintf(stderr, "matchframes: %s could not be written\n", path.c_str());

@@ -1,8 +1,29 @@
 #include "world/objects/PaintSoapPickup.h"
 
+#include "world/ObjectPools.h"
 #include "world/World.h"
 
 KSYS_DEFINE_CLASS(PaintSoapPickup, Pickup)
+
+PaintSoapPickup* PaintSoapPickup::NewFromPool(World* world)
+{
+    if (!world)
+    {
+        return nullptr;
+    }
+    auto* pickup = new (PaintSoapPool().Take()) PaintSoapPickup();
+    pickup->Init(world);
+    return pickup;
+}
+
+void PaintSoapPickup::Init(World* world)
+{
+    AttachBaseObject(GetPaintSoapArt());
+    world->AddObject(this);
+    world->GetPaintSoapPickups().Add(this);
+    SetAnimation(kFirstAnimation);
+    SetFlat(true);
+}
 
 void PaintSoapPickup::Remove()
 {
@@ -28,5 +49,5 @@ void PaintSoapPickup::Delete()
     {
         owner->RemoveObjectAt(GetIndex());
     }
-    delete this;
+    DeletePooledObject(PaintSoapPool(), this);
 }

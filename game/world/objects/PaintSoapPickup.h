@@ -2,18 +2,25 @@
 
 #include "world/objects/Pickup.h"
 
-// A paint or soap refill lying on the floor. Still minimal: refills come from their pool, which
-// makes none yet, and taking one changes nothing.
+class World;
+
+// A paint or soap refill lying on the floor. Still minimal: taking one changes nothing.
 class PaintSoapPickup : public Pickup
 {
     KSYS_DECLARE_CLASS(PaintSoapPickup)
 
 public:
-    // A refill from the pool, in the world; null: there are no pooled refills yet.
-    static PaintSoapPickup* NewFromPool() { return nullptr; }
+    static constexpr int32_t kFirstAnimation = 85;
+
+    // A refill from the pool, attached to the shared refill art, in the world's object array and
+    // its refill list; null without a world.
+    static PaintSoapPickup* NewFromPool(World* world);
 
     // A taken refill: out of the grid, the world's refill list and the world.
     void Remove();
     // At the end of a level: out of the world only.
     void Delete();
+
+private:
+    void Init(World* world);
 };

@@ -1,8 +1,29 @@
 #include "world/objects/Powerup.h"
 
+#include "world/ObjectPools.h"
 #include "world/World.h"
 
 KSYS_DEFINE_CLASS(Powerup, Pickup)
+
+Powerup* Powerup::NewFromPool(World* world)
+{
+    if (!world)
+    {
+        return nullptr;
+    }
+    auto* powerup = new (PowerupPool().Take()) Powerup();
+    powerup->Init(world);
+    return powerup;
+}
+
+void Powerup::Init(World* world)
+{
+    AttachBaseObject(GetPowerupArt());
+    world->AddObject(this);
+    world->GetPowerups().Add(this);
+    SetAnimation(kFirstAnimation);
+    SetFlat(true);
+}
 
 void Powerup::Delete()
 {
@@ -27,5 +48,5 @@ void Powerup::DeleteAtTeardown()
     {
         owner->RemoveObjectAt(GetIndex());
     }
-    delete this;
+    DeletePooledObject(PowerupPool(), this);
 }

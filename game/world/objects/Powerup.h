@@ -9,20 +9,31 @@ namespace Karvo
 class KGfxImage;
 }
 
-// A pickup that gives its holder a special ability for a while. Still minimal: powerups come
-// from their pool, which makes none yet, and their effects are not there.
+class World;
+
+// A pickup that gives its holder a special ability for a while. Still minimal: its effects are
+// not there.
 class Powerup : public Pickup
 {
     KSYS_DECLARE_CLASS(Powerup)
 
 public:
-    // A powerup from the pool, in the world; null: there are no pooled powerups yet.
-    static Powerup* NewFromPool() { return nullptr; }
+    static constexpr int32_t kNoShotLimit = 0x7FFFFFFF;
+    static constexpr int32_t kFirstAnimation = 90;
+
+    // A powerup from the pool, attached to the shared powerup art, in the world's object array
+    // and its powerup list; null without a world.
+    static Powerup* NewFromPool(World* world);
 
     void SetType(int32_t type) { m_type = type; }
     int32_t GetType() const { return m_type; }
     void SetSubtype(int32_t subtype) { m_subtype = subtype; }
     int32_t GetSubtype() const { return m_subtype; }
+    // The shots of ammunition and weapons before they are used up (no limit until the subtype
+    // sets one), and the shots fired with it so far.
+    int32_t GetShotLimit() const { return m_shotLimit; }
+    int32_t GetShotsFired() const { return m_shotsFired; }
+    void SetShotsFired(int32_t shots) { m_shotsFired = shots; }
     // Its holder let go of it: the effect is undone (when asked) and it is deleted.
     void ApplyDrop(bool) {}
     // Every update of its holder while held: the time of a timed powerup runs out.
@@ -37,6 +48,10 @@ public:
     void DeleteAtTeardown();
 
 private:
+    void Init(World* world);
+
     int32_t m_type = 0;
     int32_t m_subtype = 0;
+    int32_t m_shotLimit = kNoShotLimit;
+    int32_t m_shotsFired = 0;
 };
