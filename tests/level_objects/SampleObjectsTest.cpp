@@ -250,7 +250,7 @@ TEST_F(SampleObjectsTest, StagehandHoldsTheTurretsTheBeltAndTheTeleporters)
 
     const std::vector<MovingSidewalk*> sidewalks = ListOf(world.GetSidewalks());
     ASSERT_EQ(sidewalks.size(), 1u);
-    EXPECT_FLOAT_EQ(sidewalks[0]->GetSpeed(), 0.15f);
+    EXPECT_FLOAT_EQ(sidewalks[0]->GetSpeed(), 0.2f);
     EXPECT_EQ(sidewalks[0]->GetDirection16(), 4);
     const std::vector<Teleporter*> teleporters = ListOf(world.GetTeleporters());
     ASSERT_EQ(teleporters.size(), 2u);

@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include "BacklotWalk.h"
+#include "FixtureScenes.h"
 #include "SampleTree.h"
 
 namespace MatchDriver
@@ -10,6 +11,8 @@ const Scene* FindScene(const std::string& name)
 {
     static const Scene kScenes[] = {
         {kDefaultScene, &BacklotWalk, {0, 100}},
+        {"objects", &ObjectsScene, {0, 45, 90, 130}},
+        {"crossings", &CrossingsScene, {0, 60, 200, 260}},
     };
     for (const Scene& scene : kScenes)
     {

@@ -516,7 +516,7 @@ private:
         Marker("powerupregion", "ClassTypePowerupREGION", spawns);
         // Speed in thousandths of a unit per ms (48) and the 16-way direction (49); the pair id of
         // the teleporters (47).
-        Marker("sidewalk", "ClassTypeMovingSidewalkREGION", {{48, 150}, {49, 4}});
+        Marker("sidewalk", "ClassTypeMovingSidewalkREGION", {{48, 200}, {49, 4}});
         Marker("teleporter", "ClassTypeTeleporterREGION", {{47, 1}});
     }
 

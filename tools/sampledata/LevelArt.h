@@ -37,7 +37,7 @@ inline constexpr const char* kModuleBoundary = "triggers\\moduleboundary.bobj";
 inline constexpr const char* kPatrolPoint = "triggers\\patrolpoint.bobj";
 inline constexpr const char* kPaintSoapRegion = "triggers\\paintsoapregion.bobj";
 inline constexpr const char* kPowerupRegion = "triggers\\powerupregion.bobj";
-// Regions that carry east at 0.15 units per ms, and that send to the other of their pair.
+// Regions that carry east at 0.2 units per ms, and that send to the other of their pair.
 inline constexpr const char* kSidewalkRegion = "triggers\\sidewalk.bobj";
 inline constexpr const char* kTeleporterRegion = "triggers\\teleporter.bobj";
 
