@@ -4,7 +4,6 @@
 #include "characters/Character.h"
 
 #include "characters/Controller.h"
-#include "characters/Squad.h"
 
 #include "world/Directions.h"
 #include "world/World.h"
@@ -45,13 +44,7 @@ constexpr uint16_t kIdleNames[] = {56, 58, 60, 62};
 constexpr uint16_t kIdleKinds[] = {57, 59, 61, 63};
 constexpr uint16_t kDuckNames[] = {41, 43, 45};
 constexpr uint16_t kDuckKinds[] = {42, 44, 46};
-constexpr uint16_t kTooManyHitsNames[] = {50, 52, 54};
-constexpr uint16_t kTooManyHitsKinds[] = {51, 53, 55};
-// The least time between two hit sounds, and between two too-many-hits sounds.
-constexpr uint32_t kHitSoundPause = 750;
-constexpr uint32_t kTooManyHitsPause = 1250;
-// Three hits within this time are too many.
-constexpr uint32_t kTooManyHitsSpan = 5000;
+
 constexpr int32_t kMaxFamilySize = 4;
 // Sounds of this kind play once as a transient sample; the others are streamed.
 constexpr int32_t kTransientSound = 1;
@@ -508,116 +501,6 @@ void Character::FaceToward(int32_t x, int32_t y, bool screen)
 void Character::SetStandingAnimation()
 {
     SetAnimation(kFirstStandAnimation + (m_facing16 >= kNoFacing16 ? 0 : m_facing16));
-}
-
-// Firing
-
-void Character::Fire(int32_t, int32_t, bool)
-{
-    StopIdle();
-    World* world = GetWorld();
-    if (!world || world->GetTeamStatus(m_team).GetPaint() == 0)
-    {
-        return;
-    }
-    m_timeSinceLastShot = 0;
-}
-
-// The shower
-
-void Character::GoToShower(bool voluntary)
-{
-    StopIdle();
-    if (voluntary)
-    {
-        m_onWayToShower = true;
-    }
-    else
-    {
-        m_paintHits = m_maxPaintHits;
-        ++m_timesCovered;
-    }
-}
-
-void Character::FinishShower()
-{
-    m_paintHits = 0;
-    m_inShower = false;
-    m_onWayToShower = false;
-}
-
-// Paint hits
-
-bool Character::AddPaintHits(int32_t n)
-{
-    if (IsOutOfPlay())
-    {
-        return false;
-    }
-    if (n > 0)
-    {
-        if (m_invulnerable || m_ducking || m_inShower)
-        {
-            return false;
-        }
-        if (m_shields)
-        {
-            // Every other hit is absorbed, the first one included.
-            m_shieldAlternation = !m_shieldAlternation;
-            if (!m_shieldAlternation)
-            {
-                return false;
-            }
-        }
-        if (WorldClock - m_lastHitSound > kHitSoundPause)
-        {
-            m_lastHitSound = WorldClock;
-            PlayRandomHitSound();
-        }
-    }
-    m_paintHits = static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{m_paintHits} + n, 0, std::max(m_maxPaintHits, 0)));
-    const bool covered = m_paintHits >= m_maxPaintHits;
-    if (!covered)
-    {
-        RecordHit();
-    }
-    Game::Get()->SetPortraitHits(m_id, m_paintHits);
-    return covered;
-}
-
-void Character::SetPaintHits(int32_t n)
-{
-    m_paintHits = n;
-    Game::Get()->SetPortraitHits(m_id, n);
-}
-
-void Character::RecordHit()
-{
-    std::copy(std::begin(m_lastHitTimes) + 1, std::end(m_lastHitTimes), std::begin(m_lastHitTimes));
-    m_lastHitTimes[std::size(m_lastHitTimes) - 1] = WorldClock;
-    const uint32_t oldest = m_lastHitTimes[0];
-    if (WorldClock > oldest && WorldClock - oldest < kTooManyHitsSpan)
-    {
-        PlayTooManyHitsSound();
-    }
-}
-
-void Character::PlayTooManyHitsSound()
-{
-    if (WorldClock - m_lastTooManyHitsSound <= kTooManyHitsPause)
-    {
-        return;
-    }
-    m_lastTooManyHitsSound = WorldClock;
-    const Squad* local = Game::Get()->m_localSquad;
-    const bool positional = !local || !local->HasCharacter(m_id);
-    if (!PlayFamily(kTooManyHitsNames, kTooManyHitsKinds, std::size(kTooManyHitsNames), positional))
-    {
-        KSysLog("CHARACTER WARNING:  Character %d does not have a too many hits sound "
-                "assigned\r\n",
-                m_id);
-    }
 }
 
 // Ducking and idling

@@ -55,8 +55,12 @@ public:
     // Not drawn for the other team while invisible; drawn see-through while passing through or
     // invisible, and in the draws in which it is marked see-through.
     bool GetDrawInfo(IsoAnimation*& animation, int32_t& frame, uint32_t& flags) override;
-    // Still minimal: paint hits are not counted yet, so no hit covers the character.
-    bool HitByPaint(Projectile*) override { return false; }
+    // A pellet of another team (or turpentine) gives its effect and its damage; true when the
+    // hit covered the character.
+    bool HitByPaint(Projectile* projectile) override;
+    // Stepping on a trigger shoots at its point; the trigger fires only while the team has paint.
+    // Out of play the character only triggers it.
+    void TouchTrigger(DaubrixObject* trigger, const World::Position& point) override;
 
     // Paint hits: n more (soap gives fewer), kept within 0 and the maximum. Hits are refused
     // while out of play, invulnerable, ducking or in the shower, and every other one while
@@ -96,7 +100,7 @@ public:
     // What a step meets: projectiles, mines and clouds, then, while in play, pickups. An effect
     // animation a hit started keeps the walking animation from coming back.
     void AfterStep(int32_t dx, int32_t dy, bool& changeAnimation);
-    // True when the step met projectiles. Still minimal: it meets none yet.
+    // True when the step met projectiles, mines or clouds other than its own, which hit it.
     bool TouchProjectiles(int32_t dx, int32_t dy);
     // True when the step met pickups. Still minimal: it meets none yet.
     bool TouchPickups(int32_t dx, int32_t dy);
@@ -104,16 +108,34 @@ public:
     // its partner, unless it is the one the character arrived at and still stands on; otherwise
     // the first sidewalk under it carries it, as far as the blocking map lets it.
     void ApplyFloorObjects();
-    // The splatter powerup's contact. Still minimal: nothing yet.
+    // The splatter powerup's contact: each character the step in the 8-way direction touches is
+    // hit by a pellet at once.
     void SplatterTouch(int32_t direction);
     // Back to the saved blocked-by mask, at the nearest free spot from which a hub is reached.
     void RestorePlacement();
 
-    // Firing. Still minimal: a shot only stops idling and restarts the reload time while the
-    // team has paint; no pellet flies and no paint is spent.
+    // Firing.
+    // One shot or volley at a point of the world window (screen) or of the world, for one unit of
+    // the team's paint; nothing without paint or without an own controller.
     void Fire(int32_t x, int32_t y, bool screen);
-    // The per-direction launch offsets. Still minimal: there are no pellets to launch yet.
-    void ComputeLaunchOffsets() {}
+    // One pellet from the point in the 16-way direction, aimed at the target point.
+    void LaunchProjectile(int32_t x, int32_t y, int32_t z, int32_t direction, int32_t targetX,
+                          int32_t targetY);
+    // The launch point (the box of time 2) of the animation, 207 for the current one, in its
+    // first frame; false without one.
+    bool GetLaunchPoint(int32_t animation, int32_t& x, int32_t& y, int32_t& z);
+    // The launch point by the offsets ringing the box, at the launch height.
+    void GetOffsetLaunchPoint(int32_t direction, int32_t& x, int32_t& y, int32_t& z) const;
+    // The per-direction launch offsets around the box, and the launch height.
+    void ComputeLaunchOffsets();
+    // A world point for a point of the world window: the view's centre shows the centre of the
+    // box of the character the view follows; (0, 0) without one.
+    void ScreenToWorld(int32_t& x, int32_t& y) const;
+    // Its own controller is a computer controller.
+    bool IsComputerDriven() const;
+    int32_t GetLaunchOffsetX(int32_t direction) const { return m_launchX[direction]; }
+    int32_t GetLaunchOffsetY(int32_t direction) const { return m_launchY[direction]; }
+    int32_t GetLaunchHeight() const { return m_launchHeight; }
 
     // Ducking and idling.
     void Duck();
@@ -134,13 +156,12 @@ public:
     void PlayFlagCaptureSound();
     void PlayIdleSound();
     void PlayDuckSound();
-    // The character steps into its team's shower. Still minimal: nothing yet.
-    void StartShowering() {}
-    // Sent to the shower: on its way there when it goes of its own accord, else covered. Still
-    // minimal: it only takes that state; it keeps its flag and powerups.
+    // The character steps into its team's shower, out of the grids.
+    void StartShowering();
+    // Sent to the shower, without its flag and powerups (their effects are not undone): on its
+    // way there when it goes of its own accord, else covered.
     void GoToShower(bool voluntary);
-    // Back from the shower, washed and in play again. Still minimal: it only leaves that state,
-    // with no sound, no new place and no portrait news.
+    // Back from the shower, washed, in the grid again at the nearest free spot and in play.
     void FinishShower();
 
     // Marks the static objects that hide the character so that the next draw shows them
@@ -180,6 +201,9 @@ public:
     int32_t GetTimesCovered() const { return m_timesCovered; }
     int32_t GetHitsTally() const { return m_hitsTally; }
     int32_t GetShotsTally() const { return m_shotsTally; }
+    // The damage of its shots that hit, and of all it launched.
+    void AddToHitsTally(int32_t damage) { m_hitsTally += damage; }
+    void AddToShotsTally(int32_t damage) { m_shotsTally += damage; }
     // The tallies of the level's statistics: captures, times covered, hits and shots.
     void SetTallies(int32_t captures, int32_t timesCovered, int32_t hits, int32_t shots)
     {
@@ -275,6 +299,8 @@ private:
     // A diagonal step that is blocked tries the next direction clockwise, then counter-clockwise;
     // true, with the step and the new moving direction, when one of them gives a step.
     bool SlideAlongWall(int32_t direction, int32_t& dx, int32_t& dy);
+    // The nurse's word as the character comes back from the shower.
+    void PlayNurseSound();
     // Plays one of the family's sounds; false when the family has none.
     bool PlayFamily(const uint16_t* nameKeys, const uint16_t* kindKeys, int32_t count,
                     bool positional);
@@ -296,6 +322,9 @@ private:
     Powerup* m_heldGeneral = nullptr;
     uint32_t m_lastHitSound = 0;
     uint32_t m_lastTooManyHitsSound = 0;
+    int32_t m_launchX[kNoFacing16] = {};
+    int32_t m_launchY[kNoFacing16] = {};
+    int32_t m_launchHeight = 0;
     uint32_t m_timeSinceLastShot = kNever;
     int32_t m_reloadTime = kReloadTime;
     int32_t m_maxPaintHits = 1;

@@ -1,16 +1,20 @@
 // A character's walking step: the step of the frame, cut to its limit and to what the blocking
-// map leaves free, sliding along walls on a diagonal, and the walking animation.
+// map leaves free, sliding along walls on a diagonal, the walking animation, and what the step
+// meets.
 
 #include "characters/Character.h"
 
 #include "world/NextDirection.h"
 #include "world/World.h"
 #include "world/objects/MovingSidewalk.h"
+#include "world/objects/Projectile.h"
 #include "world/objects/Teleporter.h"
 
+#include "Sys/KSysList.h"
 #include "Sys/KSysLog.h"
 
 #include <initializer_list>
+#include <vector>
 
 void Character::MoveInDirection(int32_t direction, bool faced, const StepLimit& limit)
 {
@@ -120,9 +124,34 @@ void Character::AfterStep(int32_t dx, int32_t dy, bool& changeAnimation)
     }
 }
 
-bool Character::TouchProjectiles(int32_t, int32_t)
+bool Character::TouchProjectiles(int32_t dx, int32_t dy)
 {
-    return false;
+    int32_t crossedX = dx;
+    int32_t crossedY = dy;
+    bool impassableFloor = false;
+    if (!CheckTileMapsForMoving(crossedX, crossedY, Projectile::kAllValues, impassableFloor, false))
+    {
+        return false;
+    }
+    Karvo::KSysListOf<DaubrixObject*> touched;
+    int32_t sweepX = dx;
+    int32_t sweepY = dy;
+    GetObjectsHit(sweepX, sweepY, touched, HitMode::TouchProjectiles, nullptr, false);
+    std::vector<Projectile*> projectiles;
+    for (auto* node = touched.GetHead(); node; node = node->next)
+    {
+        auto* projectile = static_cast<Projectile*>(node->value);
+        if (projectile->GetShooter() != this)
+        {
+            projectiles.push_back(projectile);
+        }
+    }
+    touched.RemoveAll();
+    for (Projectile* projectile : projectiles)
+    {
+        projectile->HitObject(this);
+    }
+    return !projectiles.empty();
 }
 
 bool Character::TouchPickups(int32_t, int32_t)
@@ -201,7 +230,36 @@ void Character::ApplySidewalks()
     }
 }
 
-void Character::SplatterTouch(int32_t) {}
+void Character::SplatterTouch(int32_t direction)
+{
+    int32_t dx = 0;
+    int32_t dy = 0;
+    StepOffsets(direction, GetFrameStep(), dx, dy);
+    Karvo::KSysListOf<DaubrixObject*> touched;
+    GetObjectsHit(dx, dy, touched, TouchHittable, nullptr, false);
+    std::vector<DaubrixObject*> splattered;
+    for (auto* node = touched.GetHead(); node; node = node->next)
+    {
+        if (node->value->CanBeSplattered())
+        {
+            splattered.push_back(node->value);
+        }
+    }
+    touched.RemoveAll();
+    for (DaubrixObject* object : splattered)
+    {
+        Projectile* projectile = Projectile::NewFromPool(GetWorld());
+        if (!projectile)
+        {
+            return;
+        }
+        projectile->SetTeam(m_team);
+        projectile->SetFlightDirection(2 * direction);
+        projectile->Place(m_x, m_y, 0, this);
+        projectile->OnLaunched(true);
+        projectile->HitObject(object);
+    }
+}
 
 void Character::RestorePlacement()
 {

@@ -157,7 +157,7 @@ void MovingObject::RemoveFromTileMap()
     }
 }
 
-void MovingObject::TouchTrigger(DaubrixObject* trigger)
+void MovingObject::TouchTrigger(DaubrixObject* trigger, const World::Position&)
 {
     if (GameEvents* events = Game::Get()->m_gameEvents)
     {

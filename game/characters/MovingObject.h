@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/DaubrixObject.h"
+#include "world/World.h"
 
 #include "Sys/KSysList.h"
 
@@ -56,8 +57,8 @@ public:
     virtual void SetSpeed(float speed) { m_speed = speed; }
     virtual void MarkBlocking() { MarkBlockingTileMapEX(m_ownBits); }
     virtual void ClearBlocking() { ClearBlockingTileMapEX(m_ownBits); }
-    // The object stands on a trigger: the game-event interface decides.
-    virtual void TouchTrigger(DaubrixObject* trigger);
+    // The object stands on a trigger, shot at the point: the game-event interface decides.
+    virtual void TouchTrigger(DaubrixObject* trigger, const World::Position& point);
 
     // This frame's step in the 8-way direction, through CheckTileMapsForMoving with the object's
     // blocked-by mask; the object is not moved. True when the whole step is free; dx and dy are

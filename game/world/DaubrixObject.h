@@ -138,6 +138,9 @@ public:
 
     // The world that owns the object, or null.
     World* GetWorld() const;
+    // The boxes of the current frame (the object's own box without animations); count 0 when
+    // there are none.
+    const BBoxKey* GetBoxes(int32_t& count) const;
 
     int32_t GetChosenAnimation() const { return m_animationId; }
     uint32_t GetFrameTime() const { return m_frameTime; }
@@ -158,9 +161,6 @@ public:
 protected:
     // Runs the frame's events while a level is being played.
     void OnFrameChanged(int32_t frame);
-    // The boxes of the current frame (the object's own box without animations); count 0 when
-    // there are none.
-    const BBoxKey* GetBoxes(int32_t& count) const;
     // The grid cells under the first box of the current frame; false when it has none.
     bool GetFootprintCells(int32_t& firstX, int32_t& firstY, int32_t& lastX, int32_t& lastY) const;
     void InsertInto(ObjectTileMap& map);

@@ -1,5 +1,7 @@
 #include "world/Directions.h"
 
+#include "Sys/KSysLog.h"
+
 #include <cstdlib>
 
 namespace
@@ -61,4 +63,38 @@ void GetDirectionsToPoint(int32_t& direction8, int32_t& direction16, int32_t, in
     const bool sameSign = (dx > 0) == (dy > 0) && dy != 0;
     direction8 = CodeInQuadrant(dx, dy, SectorsFromXAxis(kBoundaries8, a, b, sameSign), 2);
     direction16 = CodeInQuadrant(dx, dy, SectorsFromXAxis(kBoundaries16, a, b, sameSign), 4);
+}
+
+void GetRelativeMovementForDirection16(int32_t direction, int32_t step, int32_t& dx, int32_t& dy)
+{
+    if (direction < 0 || direction > 15)
+    {
+        Karvo::KSysLog("Invalid direction in GetRelativeMovementForDirection16");
+        return;
+    }
+    const float length = static_cast<float>(step);
+    const int32_t near = static_cast<int32_t>(length * 0.38268343f);
+    const int32_t diagonal = static_cast<int32_t>(length * 0.70710677f);
+    const int32_t far = static_cast<int32_t>(length * 0.9238795f);
+    // The east and north parts of the directions 0 to 3; the others turn them a quarter at a time.
+    const int32_t east[4] = {0, near, diagonal, far};
+    const int32_t north[4] = {step, far, diagonal, near};
+    const int32_t octant = direction % 4;
+    const int32_t a = east[octant];
+    const int32_t b = north[octant];
+    switch (direction / 4)
+    {
+    case 0: // north to east
+        dx = a, dy = -b;
+        break;
+    case 1: // east to south
+        dx = b, dy = a;
+        break;
+    case 2: // south to west
+        dx = -a, dy = b;
+        break;
+    default: // west to north
+        dx = -b, dy = -a;
+        break;
+    }
 }

@@ -10,3 +10,9 @@
 // the same sign, on the side of the y axis when their signs differ; (0, 0) gives north.
 void GetDirectionsToPoint(int32_t& direction8, int32_t& direction16, int32_t x0, int32_t y0,
                           int32_t dx, int32_t dy, int32_t x1, int32_t y1);
+
+// The displacement of a step of that length in a 16-way direction: the step on the axes, 0.7071
+// of it on both for the diagonals and 0.9239 and 0.3827 of it for the in-between directions,
+// each part truncated toward zero. Another direction is logged ("Invalid direction in
+// GetRelativeMovementForDirection16") and leaves dx and dy as they were.
+void GetRelativeMovementForDirection16(int32_t direction, int32_t step, int32_t& dx, int32_t& dy);

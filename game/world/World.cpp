@@ -124,6 +124,7 @@ World::~World()
 
     m_paintSoapSpawns.RemoveAll();
     m_powerupSpawns.RemoveAll();
+    m_mines.RemoveAll();
     m_paintSoapPickups.RemoveAll();
     m_dispensers.RemoveAll();
     m_powerups.RemoveAll();
@@ -301,6 +302,54 @@ Teleporter* World::FindTeleporterPartner(const Teleporter* teleporter) const
         }
     }
     return nullptr;
+}
+
+void World::AddMine(Projectile* mine, uint32_t playerId, uint16_t mineNumber)
+{
+    KSysLog("Added mine %d,%d to world\r\n", mineNumber, playerId);
+    m_mines.Add({mine, playerId, mineNumber});
+}
+
+Projectile* World::FindMine(uint32_t playerId, uint16_t mineNumber) const
+{
+    for (int32_t index = 0; index < m_mines.GetSize(); ++index)
+    {
+        const MineRecord& record = m_mines[index];
+        if (record.playerId == playerId && record.mineNumber == mineNumber)
+        {
+            return record.mine;
+        }
+    }
+    return nullptr;
+}
+
+bool World::GetMineIds(const Projectile* mine, uint32_t& playerId, uint16_t& mineNumber) const
+{
+    for (int32_t index = 0; index < m_mines.GetSize(); ++index)
+    {
+        const MineRecord& record = m_mines[index];
+        if (record.mine == mine)
+        {
+            playerId = record.playerId;
+            mineNumber = record.mineNumber;
+            return true;
+        }
+    }
+    return false;
+}
+
+void World::RemoveMine(const Projectile* mine)
+{
+    for (int32_t index = 0; index < m_mines.GetSize(); ++index)
+    {
+        const MineRecord& record = m_mines[index];
+        if (record.mine == mine)
+        {
+            KSysLog("Removing mine %d,%d from world\r\n", record.mineNumber, record.playerId);
+            m_mines.RemoveAt(index);
+            return;
+        }
+    }
 }
 
 void World::GatherSpawnRegions() {}

@@ -81,6 +81,14 @@ public:
         int32_t z;
     };
 
+    // A mine of a network game, named by the player who placed it and its number there.
+    struct MineRecord
+    {
+        Projectile* mine;
+        uint32_t playerId;
+        uint16_t mineNumber;
+    };
+
     // A module boundary, x and y including the module's origin.
     struct Rectangle
     {
@@ -223,6 +231,16 @@ public:
     // minimal: none are spawned.
     void SpawnStartPowerups();
     void RespawnPickups();
+    // The mine register of a network game: each is logged; a mine registered twice has two
+    // records, and the first goes first.
+    void AddMine(Projectile* mine, uint32_t playerId, uint16_t mineNumber);
+    // Null when no record has both ids.
+    Projectile* FindMine(uint32_t playerId, uint16_t mineNumber) const;
+    // False when the mine is not registered.
+    bool GetMineIds(const Projectile* mine, uint32_t& playerId, uint16_t& mineNumber) const;
+    // Nothing, and nothing logged, for a mine that is not registered.
+    void RemoveMine(const Projectile* mine);
+    int32_t GetMineCount() const { return m_mines.GetSize(); }
     const Karvo::KSysArrayOf<PaintSoapSpawnPoint>& GetPaintSoapSpawns() const
     {
         return m_paintSoapSpawns;
@@ -320,6 +338,7 @@ private:
     int32_t m_paintPickupCount = 0;
     Karvo::KSysArrayOf<PaintSoapSpawnPoint> m_paintSoapSpawns;
     Karvo::KSysArrayOf<PowerupSpawnPoint> m_powerupSpawns;
+    Karvo::KSysArrayOf<MineRecord> m_mines;
     int32_t m_originX = 0; // of the module being loaded
     int32_t m_originY = 0;
 };

@@ -52,27 +52,6 @@ std::vector<Member> CharacterAnimations()
     };
 }
 
-// Every animation id of a character.
-std::vector<AnimationEntry> HeroAnimations()
-{
-    std::vector<AnimationEntry> entries = {{0, "c\\still.anm"}};
-    const auto add = [&entries](int first, int last, const char* name)
-    {
-        for (int id = first; id <= last; ++id)
-        {
-            entries.push_back({static_cast<uint16_t>(id), name});
-        }
-    };
-    add(1, 64, "c\\walk.anm");
-    add(65, 80, "c\\still.anm");
-    add(127, 129, "c\\effect.anm");
-    add(145, 152, "c\\walk.anm");
-    add(153, 155, "c\\idle.anm");
-    add(157, 164, "c\\still.anm");
-    add(167, 167, "c\\effect.anm");
-    return entries;
-}
-
 std::vector<Member> CharacterBaseObjects()
 {
     const Bytes threeHits = IntKeyList({{Character::kMaxPaintHitsProperty, 3}});
@@ -103,6 +82,26 @@ std::vector<Member> CharacterBaseObjects()
 }
 
 } // namespace
+
+std::vector<AnimationEntry> HeroAnimations()
+{
+    std::vector<AnimationEntry> entries = {{0, "c\\still.anm"}};
+    const auto add = [&entries](int first, int last, const char* name)
+    {
+        for (int id = first; id <= last; ++id)
+        {
+            entries.push_back({static_cast<uint16_t>(id), name});
+        }
+    };
+    add(1, 64, "c\\walk.anm");
+    add(65, 80, "c\\still.anm");
+    add(127, 129, "c\\effect.anm");
+    add(145, 152, "c\\walk.anm");
+    add(153, 155, "c\\idle.anm");
+    add(157, 164, "c\\still.anm");
+    add(167, 167, "c\\effect.anm");
+    return entries;
+}
 
 const char* HeroBase(int32_t id)
 {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Character;
 class MovingObject;
@@ -29,6 +30,8 @@ inline constexpr BBoxKey kCharacterBox = {0, 0, 0, 0, 16, 16, 32};
 // 0, 65 to 80 and 157 to 164 one frame; 1 to 64 and 145 to 152 four frames looping at 10 fps;
 // 153 to 155 three frames once at 4 fps; 127, 128, 129 and 167 two frames looping at 10 fps.
 const char* HeroBase(int32_t id);
+// Every animation id a character uses, over the group's animations.
+std::vector<AnimationEntry> HeroAnimations();
 inline constexpr const char* kNoMaximumHero = "c\\nomax.bobj"; // id 0 without property 0
 inline constexpr const char* kInvalidHero = "c\\invalid.bobj"; // type number 9
 inline constexpr const char* kWideHero = "c\\wide.bobj"; // id 1, its box 80 left of its position

@@ -1,12 +1,15 @@
 // The fixtures' scenes of the match driver played through: on "Backlot_AB1" the belt carries the
-// first character to the pad that sends it to team 2's side while the turrets work, and on
-// "Backlot_AB2" the raft ferries it over the water.
+// first character to the pad that sends it to team 2's side while the turrets fire, and on
+// "Backlot_AB2" the raft ferries it over the water and its shot at the target lowers the
+// drawbridge it then crosses.
 
 #include "FixtureScenes.h"
 #include "MatchDriver.h"
 
 #include "world/World.h"
+#include "world/objects/FloorChangingObject.h"
 #include "world/objects/PopupTurret.h"
+#include "world/objects/Projectile.h"
 #include "world/objects/Raft.h"
 #include "world/objects/Teleporter.h"
 #include "world/objects/Turret.h"
@@ -15,6 +18,8 @@
 #include "characters/Character.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using MatchDriver::Match;
 
@@ -67,6 +72,14 @@ TEST_F(FixtureScenesTest, TheBeltCarriesTheCharacterToThePadThatSendsItAcross)
     Teleporter* destination = pads.GetTail()->value;
     EXPECT_EQ(hero->GetLastTeleporter(), destination);
     EXPECT_TRUE(hero->OverlapsInPlane(*destination));
+    // Team 2's guard has fired a pellet of its team at it.
+    bool guardShot = false;
+    for (Projectile* pellet = world.GetProjectileChain(); pellet; pellet = pellet->GetNext())
+    {
+        guardShot = guardShot || (pellet->GetTeam() == 2 && pellet->GetShooter() != nullptr &&
+                                  pellet->GetShooter()->IsKindOf(KSYS_CLASS(Turret)));
+    }
+    EXPECT_TRUE(guardShot);
 }
 
 TEST_F(FixtureScenesTest, TheRaftFerriesTheCharacterOverTheWater)
@@ -91,10 +104,21 @@ TEST_F(FixtureScenesTest, TheRaftFerriesTheCharacterOverTheWater)
     EXPECT_EQ(raft->GetX() - raftStart, hero->GetX() - start);
     // At the end of its first leg, from where the level put it.
     EXPECT_EQ(raft->GetX(), 1024 + raft->GetPath()[0].distance);
-    // It walks off onto the eastern bank and north along it.
-    match.RunTo(200);
-    EXPECT_GT(hero->GetX(), raft->GetX() + 96);
-    EXPECT_LT(hero->GetY(), 300);
+    // It walks off onto the eastern bank, and its shot at the target lowers the drawbridge.
+    const Karvo::KSysArrayOf<FloorChangingObject*>& bridges = world.GetFloorChangers();
+    ASSERT_EQ(bridges.GetSize(), 1);
+    FloorChangingObject* bridge = bridges[0];
+    match.RunTo(176);
+    EXPECT_GT(hero->GetX(), 1024 + 96);
+    EXPECT_LT(hero->GetY(), 448);
+    EXPECT_EQ(bridge->GetState(), FloorChangingObject::Standing);
+    match.RunTo(190);
+    EXPECT_EQ(bridge->GetState(), FloorChangingObject::Changing);
+    // Over it to the western bank.
+    match.RunTo(340);
+    EXPECT_EQ(bridge->GetState(), FloorChangingObject::Changed);
+    EXPECT_LT(hero->GetX(), bridge->GetX());
+    EXPECT_LT(std::abs(hero->GetY() - (bridge->GetY() + 32)), 16);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "world/World.h"
 #include "world/objects/FloorChangingObject.h"
+#include "world/objects/Projectile.h"
 
 #include "characters/Character.h"
 
@@ -271,6 +272,80 @@ TEST_F(FloorChangerTest, ATriggerWhileChangedRestartsItsInterval)
     StepUntilStateChanges(lasting);
     EXPECT_EQ(StepUntilStateChanges(lasting), 50);
     EXPECT_EQ(lasting->GetState(), FloorChangingObject::Changed);
+}
+
+bool InChain(const World& world, const Projectile* pellet)
+{
+    for (const Projectile* link = world.GetProjectileChain(); link; link = link->GetNext())
+    {
+        if (link == pellet)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pellet of team 1 launched north from the point and flown until it ends or rests; the
+// northernmost point it flew to.
+int32_t ShootNorth(World& world, int32_t x, int32_t y, uint16_t& stamp)
+{
+    Projectile* pellet = Projectile::NewFromPool(&world);
+    if (!pellet)
+    {
+        return y;
+    }
+    pellet->SetTeam(1);
+    pellet->SetFlightDirection(0);
+    pellet->Place(x, y, 0, nullptr);
+    pellet->OnLaunched(true);
+    int32_t reached = y;
+    for (int frame = 0; frame < 50 && InChain(world, pellet) && !pellet->IsResting(); ++frame)
+    {
+        reached = pellet->GetY();
+        WorldFrameTime = 20;
+        WorldClock += 20;
+        pellet->Update(++stamp);
+    }
+    return reached;
+}
+
+TEST_F(FloorChangerTest, PaintFlyingIntoTheBridgeOrItsTargetLowersIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t bridgeX;
+        int32_t targetX; // -1: no target, the bridge is shot
+        int32_t group;
+    };
+    const Case cases[] = {{"the bridge", 200, -1, 5}, {"its target", 400, 600, 6}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_events.floorChanges.clear();
+        FloorChangingObject* bridge = AddBridge({{31, 0}, {34, test.group}}, test.bridgeX, kY);
+        ASSERT_NE(bridge, nullptr);
+        if (test.targetX != -1)
+        {
+            DaubrixObject* target =
+                Record(kTarget,
+                       AnimatedRecord(0, static_cast<int16_t>(test.targetX), kY, 0,
+                                      IntKeyList({{DaubrixObject::kTriggerProperty, test.group}})));
+            ASSERT_NE(target, nullptr);
+            target->AddToWorld();
+        }
+        const int32_t aim = (test.targetX != -1 ? test.targetX : test.bridgeX) + 8;
+        EXPECT_GT(ShootNorth(*m_world, aim, kY + 100, m_stamp), kY);
+        EXPECT_EQ(bridge->GetState(), FloorChangingObject::Changing);
+        EXPECT_EQ(m_events.floorChanges, std::vector<FloorChangingObject*>{bridge});
+        StepUntilStateChanges(bridge);
+        ASSERT_EQ(bridge->GetState(), FloorChangingObject::Changed);
+        // Lowered, it lets paint fly over it.
+        EXPECT_LT(ShootNorth(*m_world, test.bridgeX + 8, kY + 100, m_stamp), kY);
+        EXPECT_EQ(m_events.floorChanges.size(), 1u);
+        EXPECT_EQ(bridge->GetState(), FloorChangingObject::Changed);
+    }
 }
 
 TEST_F(FloorChangerTest, AStateThatIsNoneIsLoggedAndNothingElseHappens)

@@ -1,6 +1,7 @@
 #include "LevelObjectsFixture.h"
 
 #include "world/DaubrixObject.h"
+#include "world/ObjectPools.h"
 #include "world/art/BaseObjectHandle.h"
 
 #include "app/match/Game.h"
@@ -43,6 +44,7 @@ std::vector<Member> ObjectAnimations()
                                      BoxedFrame({kTurretBox, kMuzzleBox}, IntKeyList({{1, 0}}))},
                                     1, 10)},
         {"nomuzzle.anm", Animation({BoxedFrame({kTurretBox})}, 1, 10)},
+        {"pellet.anm", Animation({BoxedFrame({{0, -3, -3, 0, 6, 6, 6}})}, 1, 10)},
         {"rising.anm",
          Animation({BoxedFrame({kTurretBox, kMuzzleBox}), BoxedFrame({kTurretBox, kMuzzleBox}),
                     BoxedFrame({kTurretBox, kMuzzleBox})},
@@ -79,6 +81,11 @@ std::vector<Member> ObjectBaseObjects()
          BaseObjectBytes("ClassTypeTurret", "fireframe", 0, TurretAnimations("fireframe"))},
         {"nomuzzle.bobj",
          BaseObjectBytes("ClassTypeTurret", "nomuzzle", 0, TurretAnimations("nomuzzle"))},
+        {"pellet.bobj", BaseObjectBytes("ClassTypeMovingObject", "pellet", 0,
+                                        {{0, "o\\pellet.anm"},
+                                         {81, "o\\pellet.anm"},
+                                         {83, "o\\pellet.anm"},
+                                         {204, "o\\pellet.anm"}})},
         {"popup.bobj", BaseObjectBytes("ClassTypePopupTurret", "popup", 0,
                                        TurretAnimations("turret", {{184, "o\\rising.anm"}}),
                                        IntKeyList({{25, 0}}))},
@@ -93,12 +100,15 @@ LevelObjectsFixture::LevelObjectsFixture()
 {
     m_resources.Archive("o.a", ObjectAnimations());
     m_resources.Archive("o.o", ObjectBaseObjects());
+    SetProjectileArt(m_resources.Database().FindBaseObject(kPellet));
     Game::Get()->m_gameEvents = &m_events;
     Game::Get()->m_world = m_world.get();
 }
 
 LevelObjectsFixture::~LevelObjectsFixture()
 {
+    m_world.reset();
+    SetProjectileArt(nullptr);
     Game::Get()->m_gameEvents = nullptr;
     Game::Get()->m_world = nullptr;
 }

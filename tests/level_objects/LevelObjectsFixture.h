@@ -43,6 +43,9 @@ inline constexpr const char* kMuzzlelessTurret = "o\\nomuzzle.bobj";
 // A pop-up turret (tracking, property 25 = 0) whose rising animation 184 has three frames played
 // once at 10 fps.
 inline constexpr const char* kPopupTurret = "o\\popup.bobj";
+// The pellets the projectile pool makes: the shots of team 1 (83), team 2 (81) and of neither
+// (204), 6 x 6 round their position.
+inline constexpr const char* kPellet = "o\\pellet.bobj";
 
 // Records the fixtures' reports; the decisions can be given to another machine, where a trigger
 // is only asked for.

@@ -339,8 +339,6 @@ TEST_F(SampleObjectsTest, GripItHoldsTheRaftTheDrawbridgeAndItsTarget)
     }
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->IsPaintReactive());
-    EXPECT_LT(std::abs(target->GetX() - bridge->GetX()) + std::abs(target->GetY() - bridge->GetY()),
-              200);
     // Lowered, its deck spans water between two banks.
     const BaseObject* base = bridge->GetBaseObject();
     ASSERT_NE(base, nullptr);
@@ -353,6 +351,15 @@ TEST_F(SampleObjectsTest, GripItHoldsTheRaftTheDrawbridgeAndItsTarget)
     ASSERT_NE(flat, nullptr);
     const BBoxKey& deck = flat->boxes[0];
     const int32_t middle = bridge->GetY() + deck.y + deck.length / 2;
+    // The target stands beside the lowered deck.
+    const int32_t deckLeft = bridge->GetX() + deck.x;
+    const int32_t deckTop = bridge->GetY() + deck.y;
+    const auto gap = [](int32_t value, int32_t low, int32_t high) {
+        return value < low ? low - value : value > high ? value - high : 0;
+    };
+    EXPECT_LT(gap(target->GetX(), deckLeft, deckLeft + deck.width) +
+                  gap(target->GetY(), deckTop, deckTop + deck.length),
+              64);
     EXPECT_TRUE(
         blocking.GetCell((bridge->GetX() + deck.x + deck.width / 2) / kCell, middle / kCell) &
         BlockingMap::kImpassableFloor);

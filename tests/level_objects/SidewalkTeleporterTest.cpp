@@ -120,11 +120,10 @@ TEST_F(SidewalkTeleporterTest, EachOfTheSixteenDirectionsForAStepOfTen)
         int32_t dx;
         int32_t dy;
     };
-    // Components the direction does not move stay as the caller set them (here 99).
     const Case cases[] = {
-        {0, 99, -10},  {1, 3, -9},   {2, 7, -7},   {3, 9, -3},   {4, 10, 99}, {5, 9, 3},
-        {6, 7, 7},     {7, 3, 9},    {8, 99, 10},  {9, -3, 9},   {10, -7, 7}, {11, -9, 3},
-        {12, -10, 99}, {13, -9, -3}, {14, -7, -7}, {15, -3, -9},
+        {0, 0, -10},  {1, 3, -9},   {2, 7, -7},   {3, 9, -3},   {4, 10, 0},  {5, 9, 3},
+        {6, 7, 7},    {7, 3, 9},    {8, 0, 10},   {9, -3, 9},   {10, -7, 7}, {11, -9, 3},
+        {12, -10, 0}, {13, -9, -3}, {14, -7, -7}, {15, -3, -9},
     };
     WorldFrameTime = 100;
     for (const Case& test : cases)
@@ -132,8 +131,8 @@ TEST_F(SidewalkTeleporterTest, EachOfTheSixteenDirectionsForAStepOfTen)
         SCOPED_TRACE(test.direction);
         MovingSidewalk* sidewalk =
             AddSidewalk(0, 0, 8, 8, {{MovingSidewalk::kDirectionProperty, test.direction}});
-        int32_t dx = 99;
-        int32_t dy = 99;
+        int32_t dx = 0;
+        int32_t dy = 0;
         sidewalk->CarryObjects(dx, dy);
         EXPECT_EQ(dx, test.dx);
         EXPECT_EQ(dy, test.dy);

@@ -6,6 +6,7 @@
 
 #include "world/World.h"
 #include "world/objects/PopupTurret.h"
+#include "world/objects/Projectile.h"
 #include "world/objects/Turret.h"
 
 #include "app/match/Game.h"
@@ -76,6 +77,17 @@ protected:
         {
             Step(turret, frameTime);
         }
+    }
+
+    // The pellets in the world, the latest first.
+    std::vector<Projectile*> Pellets() const
+    {
+        std::vector<Projectile*> pellets;
+        for (Projectile* pellet = m_world->GetProjectileChain(); pellet; pellet = pellet->GetNext())
+        {
+            pellets.push_back(pellet);
+        }
+        return pellets;
     }
 
     std::vector<int32_t> ShotFacings() const
@@ -244,6 +256,14 @@ TEST_F(TurretTest, ASlotTurretPassesOneSlotAFrameHoweverLongTheFrame)
     }
     EXPECT_EQ(ShotFacings(), (std::vector<int32_t>{12, 4}));
     EXPECT_EQ(m_events.targetsSelected, std::vector<Turret*>{turret});
+    // Pellets of neither team, in the slots' facings.
+    ASSERT_EQ(Pellets().size(), 2u);
+    for (const auto& [pellet, facing] : {std::pair{Pellets()[0], 4}, std::pair{Pellets()[1], 12}})
+    {
+        EXPECT_EQ(pellet->GetTeam(), 0);
+        EXPECT_EQ(pellet->GetChosenAnimation(), 204);
+        EXPECT_EQ(pellet->GetFlightDirection(), facing);
+    }
     EXPECT_EQ(turret->GetLastShotTime(), WorldClock - 1000);
 
     // The host's packet restarts the cycle at slot 0.
@@ -303,6 +323,16 @@ TEST_F(TurretTest, ATrackingTurretTurnsWithItsTargetAndFiresWhenReloaded)
     EXPECT_EQ(ShotFacings(), std::vector<int32_t>{4});
     EXPECT_EQ(turret->GetChosenAnimation(), 65 + 4);
     EXPECT_EQ(turret->GetLastShotTime(), WorldClock);
+    // A pellet of the turret's team leaves the middle of the muzzle box toward the facing.
+    ASSERT_EQ(Pellets().size(), 1u);
+    Projectile* pellet = Pellets()[0];
+    EXPECT_EQ(pellet->GetTeam(), 1);
+    EXPECT_EQ(pellet->GetChosenAnimation(), 83);
+    EXPECT_EQ(pellet->GetFlightDirection(), 4);
+    EXPECT_EQ(pellet->GetShooter(), turret);
+    EXPECT_EQ(pellet->GetX(), 1000 + kMuzzleBox.x + 2);
+    EXPECT_EQ(pellet->GetY(), 1000 + kMuzzleBox.y + 2);
+    EXPECT_EQ(pellet->GetZ(), kMuzzleBox.z + 2);
 
     // With a target it aims every frame: turns while it reloads, fires again after 500 ms.
     enemy->SetPosition(1000, 1100, 0);
@@ -363,6 +393,7 @@ TEST_F(TurretTest, WithoutAMuzzleBoxThereIsNoShot)
     // The turn is reported; nothing leaves the barrel and the reload does not start.
     EXPECT_EQ(ShotFacings(), std::vector<int32_t>{0});
     EXPECT_EQ(turret->GetLastShotTime(), 0u);
+    EXPECT_TRUE(Pellets().empty());
     Step(turret);
     EXPECT_EQ(m_events.shots.size(), 2u);
 }
@@ -415,6 +446,8 @@ TEST_F(TurretTest, APopupTurretRisesForATargetAndSinksWithoutOne)
     Step(popup, 50);
     EXPECT_EQ(ShotFacings(), std::vector<int32_t>{8});
     EXPECT_EQ(popup->GetChosenAnimation(), 65 + 8);
+    ASSERT_EQ(Pellets().size(), 1u);
+    EXPECT_EQ(Pellets()[0]->GetTeam(), 0);
 
     // The visitor leaves: it sinks from the rising animation's last frame.
     visitor->SetPosition(3000, 3000, 0);

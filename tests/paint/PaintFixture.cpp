@@ -4,6 +4,12 @@
 #include "world/art/BaseObjectHandle.h"
 #include "world/objects/Projectile.h"
 
+#include "app/flow/RegistrySettings.h"
+#include "app/match/Game.h"
+#include "app/sound/GameSoundManager.h"
+#include "characters/Action.h"
+#include "characters/Character.h"
+
 #include <string>
 #include <vector>
 
@@ -27,7 +33,16 @@ Bytes Animation(int frames, const BBoxKey& box, uint8_t playMode, uint8_t frames
 
 std::vector<Member> PaintAnimations()
 {
+    std::vector<IsoFrame> gunner(2);
+    gunner[0].boxes = {kCharacterBox, {2, 4, -2, 20, 1, 1, 1}};
+    gunner[1].boxes = {kCharacterBox};
+    Bytes gunnerBytes = AnimBytes(gunner, 1, 16, 16, 10);
+    ImageTest::Append(gunnerBytes, IsoPartBytes(gunner));
     return {
+        {"gunner.anm", gunnerBytes},
+        {"shower.anm", Animation(1, {0, 0, 0, 0, 64, 64, 96}, 1, 1)},
+        {"wash.anm", Animation(3, {0, 0, 0, 0, 64, 64, 96}, 0, 10)},
+        {"washloop.anm", Animation(3, {0, 0, 0, 0, 64, 64, 96}, 1, 10)},
         {"pellet.anm", Animation(2, kPelletBox, 1, 10)},
         {"floorsplat.anm", Animation(1, kFloorSplatBox, 0, 1)},
         {"crate.anm", Animation(1, {0, 0, 0, 0, 64, 48, 48}, 0, 1)},
@@ -48,6 +63,28 @@ std::vector<AnimationEntry> PelletAnimations()
     return entries;
 }
 
+// A hero's animations with the standing ones replaced by the gunner's.
+std::vector<AnimationEntry> GunnerAnimations()
+{
+    std::vector<AnimationEntry> entries;
+    for (const AnimationEntry& entry : HeroAnimations())
+    {
+        const bool standing = entry.id >= 65 && entry.id <= 80;
+        entries.push_back({entry.id, standing ? "p\\gunner.anm" : entry.name});
+    }
+    return entries;
+}
+
+std::vector<AnimationEntry> ShowerAnimations()
+{
+    std::vector<AnimationEntry> entries = {{0, "p\\shower.anm"}};
+    for (uint16_t id = 177; id <= 183; ++id)
+    {
+        entries.push_back({id, id == 181 ? "p\\washloop.anm" : "p\\wash.anm"});
+    }
+    return entries;
+}
+
 std::vector<Member> PaintBaseObjects()
 {
     return {
@@ -58,13 +95,61 @@ std::vector<Member> PaintBaseObjects()
                                           {{0, "p\\refill.anm"}, {90, "p\\refill.anm"}})},
         {"crate.bobj",
          BaseObjectBytes("ClassTypeStationaryObject", "crate", 0, {{0, "p\\crate.anm"}})},
+        {"shower.bobj",
+         BaseObjectBytes("ClassTypeShower", "shower", 0, ShowerAnimations(), IntKeyList({{9, 2}}))},
+        {"gunner.bobj", BaseObjectBytes("ClassTypeCharacter", "gunner", 0, GunnerAnimations(),
+                                        IntKeyList({{Character::kMaxPaintHitsProperty, 5}}))},
     };
 }
 
 } // namespace
 
+void RecordingEvents::ObjectHitByPaint(Projectile* projectile, DaubrixObject* object)
+{
+    journal.push_back("hit " + std::to_string(object->GetIndex()));
+    hits.push_back(object);
+    LocalGameEvents::ObjectHitByPaint(projectile, object);
+}
+
+void RecordingEvents::CharacterShowering(Character* character)
+{
+    journal.push_back("showering " + std::to_string(character->GetId()));
+    LocalGameEvents::CharacterShowering(character);
+}
+
+void RecordingEvents::CharacterShowered(Character* character)
+{
+    journal.push_back("showered " + std::to_string(character->GetId()));
+    LocalGameEvents::CharacterShowered(character);
+}
+
+void RecordingEvents::TransmitCharacterAction(Character* character, const ActionRecord& action)
+{
+    journal.push_back("action " + std::to_string(character->GetId()) + " " +
+                      std::to_string(action.type) + " " + std::to_string(action.x) + " " +
+                      std::to_string(action.y));
+}
+
+void RecordingEvents::MinePlaced(Projectile*)
+{
+    journal.push_back("mine placed");
+}
+
+void RecordingEvents::MineRetargeted(Projectile*)
+{
+    journal.push_back("mine retargeted");
+}
+
+void RecordingEvents::ItchingCloud(Projectile*)
+{
+    journal.push_back("cloud");
+}
+
 PaintFixture::PaintFixture()
 {
+    Game::Get()->m_gameEvents = &m_events;
+    GameSoundManager::Create(&m_sound);
+    m_sound.log.clear();
     m_resources.Archive("p.a", PaintAnimations());
     m_resources.Archive("p.o", PaintBaseObjects());
     ResourceDatabase& database = m_resources.Database();
@@ -76,6 +161,9 @@ PaintFixture::PaintFixture()
 PaintFixture::~PaintFixture()
 {
     m_world.reset();
+    Game::Get()->m_gameEvents = nullptr;
+    GameSoundManager::Destroy();
+    RegistrySettings::Destroy();
     SetProjectileArt(nullptr);
     SetPaintSoapArt(nullptr);
     SetPowerupArt(nullptr);
@@ -89,6 +177,68 @@ Projectile* PaintFixture::NewPellet(int32_t x, int32_t y, int32_t z)
         pellet->Place(x, y, z, nullptr);
     }
     return pellet;
+}
+
+Projectile* PaintFixture::Launch(int32_t team, int32_t direction, int32_t x, int32_t y,
+                                 DaubrixObject* shooter)
+{
+    Projectile* pellet = Projectile::NewFromPool(m_world.get());
+    pellet->SetTeam(team);
+    pellet->SetAnimation(Projectile::AnimationOfTeam(Projectile::kShotAnimations, team));
+    pellet->SetFlightDirection(direction);
+    pellet->Place(x, y, 0, shooter);
+    pellet->OnLaunched(true);
+    return pellet;
+}
+
+void PaintFixture::Fly(Projectile* projectile, uint32_t frameTime)
+{
+    WorldFrameTime = frameTime;
+    WorldClock += frameTime;
+    projectile->Update(++m_stamp);
+}
+
+bool PaintFixture::InWorld(const Projectile* projectile) const
+{
+    for (const Projectile* link = m_world->GetProjectileChain(); link; link = link->GetNext())
+    {
+        if (link == projectile)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> PaintFixture::PlayedSounds()
+{
+    std::vector<std::string> files;
+    const std::string marker = " sample ";
+    for (const std::string& line : m_sound.log)
+    {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos)
+        {
+            const std::string path = line.substr(at + marker.size());
+            files.push_back(path.substr(path.find_last_of("/\\") + 1));
+        }
+    }
+    for (int channel = 0; channel < FakeSoundInterface::kChannels; ++channel)
+    {
+        m_sound.Channel(channel).busy = false;
+    }
+    m_sound.log.clear();
+    return files;
+}
+
+int PaintFixture::Count(const std::string& text) const
+{
+    int count = 0;
+    for (const std::string& line : LoggedLines())
+    {
+        count += line == text;
+    }
+    return count;
 }
 
 } // namespace PaintTest

@@ -144,6 +144,59 @@ TEST_F(SampleDataTest, EveryBaseObjectLoadsWithAllItsAnimationsAndImages)
     EXPECT_GT(m_database.GetOwnerBytes(0), 1000000u);
 }
 
+// The characters name their hit, too-many-hits and nurse sounds, and crates and walls their hit
+// sound: each a one-shot WAV file of "Sounds/". Crates and walls show a paint hit once over
+// their solid box.
+TEST_F(SampleDataTest, PaintSoundsAndPaintHitsOfTheBaseObjects)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<uint16_t> soundKeys;
+        bool paintHit;
+    };
+    std::vector<Case> cases = {{"backlot\\crate.bobj", {17}, true},
+                               {"backlot\\setwall.bobj", {17}, true}};
+    for (const char* name : {"tibbet", "nuggin", "zel", "voskel", "gorbo", "grisby", "MrSprocket"})
+    {
+        cases.push_back(
+            {std::string(name) + "\\" + name + ".bobj", {17, 19, 21, 39, 50, 52, 54}, false});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BaseObjectHandle* handle = m_database.FindBaseObject(c.name.c_str());
+        const BaseObject* base = handle->Get();
+        ASSERT_NE(base, nullptr);
+        for (uint16_t key : c.soundKeys)
+        {
+            const Karvo::KSysKeyListEntry* entry = base->GetProperties().Find(key);
+            ASSERT_NE(entry, nullptr) << key;
+            ASSERT_EQ(entry->type, Karvo::KSysKeyListEntry::String) << key;
+            EXPECT_EQ(m_tree.ReadFile(std::string("Sounds/") + entry->text).substr(0, 4), "RIFF")
+                << entry->text;
+            const Karvo::KSysKeyListEntry* kind = base->GetProperties().Find(key + 1);
+            ASSERT_NE(kind, nullptr) << key;
+            EXPECT_EQ(kind->integer, 1) << key;
+        }
+        const int32_t hit = base->FindAnimation(176);
+        ASSERT_EQ(hit >= 0, c.paintHit);
+        if (c.paintHit)
+        {
+            const IsoAnimation* painted = base->GetAnimation(hit);
+            const IsoAnimation* standing = base->GetAnimation(base->FindAnimation(0));
+            EXPECT_EQ(painted->GetPlayMode(), 0);
+            EXPECT_GT(painted->GetFrameCount(), 1u);
+            const BBoxKey& paintedBox = painted->GetFrameExtra(0)->boxes[0];
+            const BBoxKey& standingBox = standing->GetFrameExtra(0)->boxes[0];
+            EXPECT_EQ(paintedBox.width, standingBox.width);
+            EXPECT_EQ(paintedBox.length, standingBox.length);
+            EXPECT_EQ(paintedBox.height, standingBox.height);
+        }
+        Karvo::KSysObject::Release(handle);
+    }
+}
+
 TEST_F(SampleDataTest, TheTreeIsTheSameOnEveryRun)
 {
     TempFolder again;

@@ -124,6 +124,38 @@ TEST_F(WorldGolden, BacklotAFramesZeroAndOneHundred)
     CompareWithGolden(match, options, MatchDriver::kDefaultScene, 100);
 }
 
+// Each of the scene's golden frames.
+void CompareScene(const char* name)
+{
+    SCOPED_TRACE(name);
+    const MatchDriver::Scene* scene = MatchDriver::FindScene(name);
+    ASSERT_NE(scene, nullptr);
+    const MatchOptions options = scene->options();
+    Match match(options);
+    ASSERT_TRUE(match.IsLoaded()) << match.GetError();
+    for (int32_t frame : scene->frames)
+    {
+        match.RunTo(frame);
+        CompareWithGolden(match, options, scene->name, frame);
+    }
+}
+
+// Pellets in flight; splats on the floor and on a crate; the covered character beside its shower.
+TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
+{
+    CompareScene("fire");
+}
+
+// The league levels' fixtures: on "Backlot_AB1" the character at the belt with the pop-up turret
+// down, then carried as it rises and the slot turret's green pellets fly, on the pad, and beside
+// team 2's guard with its red pellet; on "Backlot_AB2" the character on the raft over the water,
+// its shot flashing the target, the drawbridge lowering and the character on it.
+TEST_F(WorldGolden, TheFixtureScenesFramesShowTheLevelObjects)
+{
+    CompareScene("objects");
+    CompareScene("crossings");
+}
+
 // The hardware mode blits the same pictures, but honours neither see-through drawing nor
 // mirroring nor overlay layers; the sample art has none of the last two, so with the
 // see-through option off both modes draw the same frame.

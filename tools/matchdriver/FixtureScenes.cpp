@@ -9,12 +9,14 @@ MatchOptions ObjectsScene()
 {
     MatchOptions options;
     options.level = "Backlot_AB1";
+    // The first character on the belt's western end; the third out of the pop-up turret's
+    // reach, so that it waits for the first.
+    options.placements = {{0, 0, 392, 496}, {0, 2, 160, 280}};
     options.scripts = {{
-        // On the belt's western end, carried to its eastern one, then east onto the pad.
-        {{1, Action::Place, 392, 496}, {80, Action::None}, {18, Action::StepEast}},
+        // Carried to the belt's eastern end, then east onto the pad.
+        {{81, Action::None}, {18, Action::StepEast}},
         {},
-        // Out of the pop-up turret's reach, so that it waits for the first character.
-        {{1, Action::Place, 160, 280}},
+        {},
         {},
         {},
         {},
@@ -26,17 +28,21 @@ MatchOptions CrossingsScene()
 {
     MatchOptions options;
     options.level = "Backlot_AB2";
+    // The first character on the raft as it leaves the western bank.
+    options.placements = {{0, 0, 1064, 592}};
     options.scripts = {{
-        // On the raft as it leaves the western bank; off it at the eastern one, north along the
-        // bank and west over the lowered bridge.
-        {{1, Action::Place, 1064, 592},
-         {84, Action::None},
+        // Off the raft at the eastern bank and north along it; a shot at the target by the
+        // drawbridge from below it, and north again and over the bridge once it is down.
+        {{85, Action::None},
          {20, Action::StepEast},
-         {100, Action::StepNorth},
-         {16, Action::StepWest},
-         {60, Action::StepWest}},
-        // Below the target on the causeway: a shot at it.
-        {{1, Action::Place, 1040, 400}, {60, Action::None}, {1, Action::FireAtWorld, 1040, 276}},
+         {53, Action::StepNorth},
+         {14, Action::StepWest},
+         {1, Action::FireAtWorld, 1248, 276},
+         {40, Action::None},
+         {14, Action::StepEast},
+         {47, Action::StepNorth},
+         {76, Action::StepWest}},
+        {},
         {},
         {},
         {},

@@ -12,9 +12,8 @@ namespace MatchDriver
 // turret sweeps and fires, the pop-up turret rises as it passes and team 2's guard turns on it.
 MatchOptions ObjectsScene();
 
-// The first character rides the raft over the southern water and walks north; the second shoots
-// the target beside the drawbridge, which lowers over the northern water, and the first crosses
-// it.
+// The first character rides the raft over the southern water, walks north and shoots the
+// target beside the drawbridge, which lowers over the northern water, and crosses it.
 MatchOptions CrossingsScene();
 
 } // namespace MatchDriver

@@ -18,6 +18,7 @@
 #include "app/match/Game.h"
 #include "app/match/SquadFactory.h"
 #include "characters/Character.h"
+#include "characters/HardwareController.h"
 #include "characters/Squad.h"
 
 #include "Gfx/KGfxDX6Interface.h"
@@ -195,7 +196,8 @@ const std::string& Match::TreeFolder()
 
 Match::Match(const MatchOptions& options)
     : m_environment(std::make_unique<Environment>()), m_display(std::make_unique<Display>()),
-      m_frameTime(options.frameTime), m_nextTime(options.startTime)
+      m_frameTime(options.frameTime), m_nextTime(options.startTime),
+      m_placements(options.placements)
 {
     m_loaded = Load(options);
 }
@@ -274,6 +276,7 @@ bool Match::Load(const MatchOptions& options)
 
 void Match::GiveScripts(const MatchOptions& options)
 {
+    Controller* human = GetHardwareController();
     for (int32_t id = 0; id < World::kCharacterCount; ++id)
     {
         Character* character = GetCharacter(id);
@@ -281,9 +284,14 @@ void Match::GiveScripts(const MatchOptions& options)
         {
             continue;
         }
-        auto* controller = new ScriptedController(options.scripts[static_cast<size_t>(id)]);
-        character->SetOverrideController(controller);
-        controller->SetCharacter(character);
+        auto* script = new ScriptedController(options.scripts[static_cast<size_t>(id)]);
+        Controller* made = character->GetOwnController();
+        character->SetOwnController(script);
+        script->SetCharacter(character);
+        if (made != human)
+        {
+            delete made;
+        }
     }
 }
 
@@ -332,6 +340,14 @@ void Match::Update()
     {
         return;
     }
+    for (const Placement& placement : m_placements)
+    {
+        if (placement.frame == m_updates)
+        {
+            PlaceCharacter(placement.id, placement.x, placement.y);
+        }
+    }
+    ++m_updates;
     m_environment->stopwatch.SetElapsed(m_nextTime);
     m_nextTime += m_frameTime;
     Game::Get()->m_world->Update();

@@ -24,6 +24,16 @@ class World;
 namespace MatchDriver
 {
 
+// A character moved by the driver before the update of a frame, as a test or a scene's own
+// hand puts it somewhere.
+struct Placement
+{
+    int32_t frame;
+    int32_t id;
+    int32_t x;
+    int32_t y;
+};
+
 struct MatchOptions
 {
     std::string level = "Backlot_A"; // a level of the sample tree, without ".pbl"
@@ -32,9 +42,12 @@ struct MatchOptions
     uint32_t seed = 1;               // the random generator's seed, set before the level loads
     int32_t league = 0;
     int32_t difficulty = 1;
-    bool team2 = false;            // the local player (and the view) plays team 2
-    bool hardware = false;         // the draw list's hardware mode
-    std::array<Script, 6> scripts; // by character id; an empty script leaves the character be
+    bool team2 = false;    // the local player (and the view) plays team 2
+    bool hardware = false; // the draw list's hardware mode
+    // By character id: each script is its character's own controller, which a shower walker
+    // goes over while the character washes; an empty script leaves the character be.
+    std::array<Script, 6> scripts;
+    std::vector<Placement> placements;
 };
 
 // One match. Only one exists at a time: it uses the game object, the draw list and the world's
@@ -57,7 +70,8 @@ public:
     // What went wrong while setting up, for a test's message.
     const std::string& GetError() const { return m_error; }
 
-    // One frame: the update at the next stopwatch time, then the draw onto a black page.
+    // One frame: the placements of the frame, the update at the next stopwatch time, then the
+    // draw onto a black page.
     void Step();
     // Steps until frame `frame` (counted from 0) has been drawn.
     void RunTo(int32_t frame);
@@ -92,6 +106,8 @@ private:
     std::unique_ptr<Display> m_display;
     uint32_t m_frameTime;
     uint32_t m_nextTime;
+    std::vector<Placement> m_placements;
+    int32_t m_updates = 0;
     int32_t m_frames = 0;
     bool m_loaded = false;
     std::string m_error;

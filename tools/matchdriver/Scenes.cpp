@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "BacklotFire.h"
 #include "BacklotWalk.h"
 #include "FixtureScenes.h"
 #include "SampleTree.h"
@@ -11,8 +12,15 @@ const Scene* FindScene(const std::string& name)
 {
     static const Scene kScenes[] = {
         {kDefaultScene, &BacklotWalk, {0, 100}},
-        {"objects", &ObjectsScene, {0, 45, 90, 130}},
-        {"crossings", &CrossingsScene, {0, 60, 200, 260}},
+        // Pellets in flight; splats on the floor and on the crate; the covered character beside
+        // its shower.
+        {"fire", &BacklotFire, {12, 60, 130}},
+        // The belt with the pop-up turret down, the ride as it rises and the slot turret fires,
+        // the pad, and the other pad beside team 2's guard and its shot.
+        {"objects", &ObjectsScene, {0, 60, 90, 110}},
+        // The raft over the water, the shot flashing the target, the drawbridge lowering and the
+        // character on it.
+        {"crossings", &CrossingsScene, {60, 184, 204, 300}},
     };
     for (const Scene& scene : kScenes)
     {

@@ -52,6 +52,10 @@ Bytes WriteBaseObject(const BaseObjectRecord& record)
     {
         properties.SetInt(key, value);
     }
+    for (const auto& [key, text] : record.stringProperties)
+    {
+        properties.SetString(key, text.c_str());
+    }
     Karvo::KSysMemFile file(256);
     properties.Write(&file);
     out.insert(out.end(), file.GetBuffer(), file.GetBuffer() + file.GetLength());

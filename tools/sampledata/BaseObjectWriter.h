@@ -24,6 +24,7 @@ struct BaseObjectRecord
     uint16_t typeNumber = 0;
     std::vector<BaseObjectAnimation> animations; // in any order; readers sort them
     std::vector<std::pair<uint16_t, int32_t>> integerProperties;
+    std::vector<std::pair<uint16_t, std::string>> stringProperties;
 };
 
 // Type name and name as 64-byte text fields, the type number, the animation table (each entry

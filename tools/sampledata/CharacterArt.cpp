@@ -1,6 +1,7 @@
 #include "CharacterArt.h"
 
 #include "ArtStyle.h"
+#include "CharacterSounds.h"
 #include "SampleRandom.h"
 
 #include <string>
@@ -281,6 +282,7 @@ public:
         base.typeNumber = m_look.id;
         base.animations = m_animations;
         base.integerProperties = {{kMaxPaintHitsProperty, kMaxPaintHits}};
+        AddCharacterSounds(m_look.group, base);
         m_group.AddBaseObject(std::string(m_look.group) + ".bobj", base);
         return std::move(m_group);
     }

@@ -179,8 +179,7 @@ Canvas BridgePicture(int step)
     const Colour side = kWood.Shaded(55);
     FillQuad(canvas, hingeFar, tipFar, Offset(tipFar, thickness), Offset(hingeFar, thickness),
              side);
-    FillQuad(canvas, tipNear, tipFar, Offset(tipFar, thickness), Offset(tipNear, thickness),
-             side);
+    FillQuad(canvas, tipNear, tipFar, Offset(tipFar, thickness), Offset(tipNear, thickness), side);
     FillQuad(canvas, hingeNear, tipNear, tipFar, hingeFar, deck);
     for (int plank = 1; plank < 10; ++plank)
     {

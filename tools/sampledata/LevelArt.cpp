@@ -1,6 +1,7 @@
 #include "LevelArt.h"
 
 #include "ArtStyle.h"
+#include "CharacterSounds.h"
 #include "FixtureArt.h"
 #include "ModuleWriter.h"
 #include "PlainImage.h"
@@ -29,6 +30,7 @@ constexpr uint16_t kDispenseEvent = 0;
 // Animation ids.
 constexpr uint16_t kStanding = 0;
 constexpr uint16_t kFlagCarried = 203;
+constexpr uint16_t kPaintHit = 176;
 constexpr uint16_t kFirstWashing = 177; // one per character id, 183 for the second villain
 constexpr uint16_t kLastWashing = 183;
 
@@ -307,6 +309,26 @@ Canvas FlagPicture(int team, int frame)
     return canvas;
 }
 
+// The object's picture with paint splashing over its front, growing and then running, one frame
+// of its paint-hit animation.
+Canvas PaintSplashed(Canvas canvas, int frame, uint32_t seed)
+{
+    static constexpr int kRadius[] = {2, 4, 3};
+    const Colour paint = {250, 250, 235};
+    SampleRandom random(seed);
+    for (int drop = 0; drop < 9; ++drop)
+    {
+        const int x = 4 + random.Below(canvas.Width() - 8);
+        const int y = canvas.Height() / 3 + random.Below(canvas.Height() * 2 / 3 - 4);
+        canvas.FillEllipse(x, y, kRadius[frame] + 1, kRadius[frame], paint);
+        if (frame == 2)
+        {
+            canvas.FillRect(x, y, x, std::min(y + 5, canvas.Height() - 2), paint.Shaded(85));
+        }
+    }
+    return canvas;
+}
+
 // Writing the art
 
 struct Picture
@@ -417,34 +439,62 @@ private:
               false, 6);
     }
 
-    void Standing(const std::string& name, const std::vector<Picture>& pictures,
-                  const BlockSize& size, const Properties& properties = {},
-                  const std::vector<Properties>& frameProperties = {}, uint8_t framesPerSecond = 1)
+    BaseObjectRecord Standing(const std::string& name, const std::vector<Picture>& pictures,
+                              const BlockSize& size, const Properties& properties = {},
+                              const std::vector<Properties>& frameProperties = {},
+                              uint8_t framesPerSecond = 1)
     {
-        const BBoxKey box = {0, 0, 0, 0, size.width, size.length, size.height};
         BaseObjectRecord base;
         base.typeKey = "ClassTypeStationaryObject";
         base.name = name;
         base.animations = {
-            {kStanding, Animation(name, framesPerSecond, 1, pictures, box, 0,
+            {kStanding, Animation(name, framesPerSecond, 1, pictures, BoxOf(size), 0,
                                   static_cast<int16_t>(-size.height), frameProperties)}};
         base.integerProperties = properties;
-        m_backlot.AddBaseObject(name + ".bobj", base);
+        return base;
+    }
+
+    static BBoxKey BoxOf(const BlockSize& size)
+    {
+        return {0, 0, 0, 0, size.width, size.length, size.height};
+    }
+
+    // A standing object that paint hits: its paint-hit animation, played once over the same
+    // solid box, and its hit sound.
+    BaseObjectRecord PaintedStanding(const std::string& name, const Canvas& picture,
+                                     const BlockSize& size, const std::string& hitSound)
+    {
+        BaseObjectRecord base = Standing(name, {{name, picture}}, size);
+        std::vector<Picture> splashed;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            splashed.push_back(
+                {name + "_painted" + std::to_string(frame),
+                 PaintSplashed(picture, frame, 300u + static_cast<uint32_t>(name.size()))});
+        }
+        base.animations.push_back(
+            {kPaintHit, Animation(name + "_painted", 6, 0, splashed, BoxOf(size), 0,
+                                  static_cast<int16_t>(-size.height))});
+        AddObjectHitSound(hitSound, base);
+        return base;
     }
 
     void WriteStaticObjects()
     {
-        Standing("crate", {{"crate", Crate()}}, kCrateSize);
-        Standing("setwall", {{"setwall", SetWall()}}, kSetWallSize);
-        Standing("lamp", {{"lamp", Lamp()}}, kLampSize);
+        m_backlot.AddBaseObject("crate.bobj",
+                                PaintedStanding("crate", Crate(), kCrateSize, "crate"));
+        m_backlot.AddBaseObject("setwall.bobj",
+                                PaintedStanding("setwall", SetWall(), kSetWallSize, "wall"));
+        m_backlot.AddBaseObject("lamp.bobj", Standing("lamp", {{"lamp", Lamp()}}, kLampSize));
         std::vector<Picture> dispenser;
         for (int frame = 0; frame < 4; ++frame)
         {
             dispenser.push_back({"dispenser" + std::to_string(frame), Dispenser(frame)});
         }
         // The last frame's light turns yellow as it hands out a powerup.
-        Standing("dispenser", dispenser, kDispenserSize, {{kDispenserProperty, 0}},
-                 {{}, {}, {}, {{kDispenseEvent, 0}}}, 2);
+        m_backlot.AddBaseObject("dispenser.bobj", Standing("dispenser", dispenser, kDispenserSize,
+                                                           {{kDispenserProperty, 0}},
+                                                           {{}, {}, {}, {{kDispenseEvent, 0}}}, 2));
     }
 
     void WriteFlag(int team)

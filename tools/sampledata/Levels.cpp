@@ -229,7 +229,7 @@ LevelPlan BacklotAB2()
               // Over the northern water, lowered by a paint
               // shot at it or at the target on its bank.
               {kDrawbridge, 1072, 160},
-              {kTarget, 1024, 272},
+              {kTarget, 1232, 272},
               // Across the southern water, waiting 3 s at each
               // bank.
               {kRaft, 1024, 560, RaftLegs({{2, 160}, {6, 160}}, 3000)}}),

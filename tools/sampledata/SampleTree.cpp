@@ -1,6 +1,7 @@
 #include "SampleTree.h"
 
 #include "CharacterArt.h"
+#include "CharacterSounds.h"
 #include "FrontEndData.h"
 #include "LevelArt.h"
 #include "Levels.h"
@@ -86,7 +87,7 @@ bool WriteSampleTree(const std::string& root)
     std::filesystem::create_directories(levels, error);
     if (error || !WriteGroups(resources, MakeLevelArt()) || !WriteLevels(levels) ||
         !WriteFrontEndData(root) || !WriteMenuArt(root) || !WriteMenuSounds(root) ||
-        !WriteMenuTexts(root))
+        !WriteCharacterSounds(root) || !WriteMenuTexts(root))
     {
         return false;
     }

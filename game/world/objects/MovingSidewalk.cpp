@@ -1,6 +1,6 @@
 #include "world/objects/MovingSidewalk.h"
 
-#include "world/Direction16Step.h"
+#include "world/Directions.h"
 #include "world/World.h"
 
 #include "Sys/KSysLog.h"

@@ -26,8 +26,8 @@ public:
     void InsertIntoTileMap() override;
     void RemoveFromTileMap() override;
 
-    // This frame's displacement of an object carried by the sidewalk: only the components the
-    // direction moves are written, so the caller starts both at 0.
+    // This frame's displacement of an object carried by the sidewalk; nothing is written for a
+    // direction outside 0 to 15, so the caller starts both at 0.
     void CarryObjects(int32_t& dx, int32_t& dy) const;
 
     float GetSpeed() const { return m_speed; }

@@ -9,6 +9,7 @@ namespace Karvo
 class KGfxImage;
 }
 
+class Projectile;
 class World;
 
 // A pickup that gives its holder a special ability for a while. Still minimal: its effects are
@@ -34,6 +35,9 @@ public:
     int32_t GetShotLimit() const { return m_shotLimit; }
     int32_t GetShotsFired() const { return m_shotsFired; }
     void SetShotsFired(int32_t shots) { m_shotsFired = shots; }
+    // What held ammunition or a held weapon makes of each projectile its holder launches: by the
+    // subtype alone.
+    void ApplyToProjectile(Projectile* projectile) const;
     // Its holder let go of it: the effect is undone (when asked) and it is deleted.
     void ApplyDrop(bool) {}
     // Every update of its holder while held: the time of a timed powerup runs out.
@@ -46,6 +50,9 @@ public:
     void Delete();
     // At the end of a level: out of the world only.
     void DeleteAtTeardown();
+
+protected:
+    void SetShotLimit(int32_t limit) { m_shotLimit = limit; }
 
 private:
     void Init(World* world);

@@ -34,6 +34,43 @@ void Projectile::Init(World* world)
     SetAnimation(0);
 }
 
+// The queries
+
+bool Projectile::IsBlocking()
+{
+    return false;
+}
+
+bool Projectile::IsSplatSurface()
+{
+    return false;
+}
+
+bool Projectile::CanBePickedUp()
+{
+    return false;
+}
+
+bool Projectile::IsHittable()
+{
+    return false;
+}
+
+bool Projectile::AbsorbsGrenade()
+{
+    return false;
+}
+
+bool Projectile::CanBeSplattered()
+{
+    return false;
+}
+
+bool Projectile::HitByPaint(Projectile*)
+{
+    return false;
+}
+
 int32_t Projectile::Place(int32_t x, int32_t y, int32_t z, DaubrixObject* shooter)
 {
     IsoObject::SetPosition(x, y, z);
@@ -100,8 +137,18 @@ void Projectile::Remove(bool withGrid)
     DeleteAtTeardown();
 }
 
+void Projectile::Kill()
+{
+    Remove(true);
+}
+
 void Projectile::DeleteAtTeardown()
 {
+    World* world = GetWorld();
+    if (world && Is(FloatingMine))
+    {
+        world->RemoveMine(this);
+    }
     if (IsoWorld* owner = GetOwner())
     {
         owner->RemoveObjectAt(GetIndex());

@@ -3,6 +3,7 @@
 #include "world/Directions.h"
 #include "world/NextDirection.h"
 #include "world/World.h"
+#include "world/objects/Projectile.h"
 
 #include "app/match/Game.h"
 #include "characters/Character.h"
@@ -364,6 +365,14 @@ void Turret::Fire(int32_t facing)
     if (!GetMuzzle(x, y, z))
     {
         return;
+    }
+    if (Projectile* pellet = Projectile::NewFromPool(GetWorld()))
+    {
+        pellet->SetTeam(m_team);
+        pellet->SetAnimation(Projectile::AnimationOfTeam(Projectile::kShotAnimations, m_team));
+        pellet->SetFlightDirection(facing);
+        pellet->Place(x, y, z, this);
+        pellet->OnLaunched(true);
     }
     m_lastShotTime = WorldClock;
 }

@@ -50,8 +50,8 @@ public:
     void Update(uint16_t stamp) override;
     // The shot that waited for the fire frame, or the current slot's shot.
     void OnFireFrame() override;
-    // Shoots toward the facing from the muzzle of the current frame; without a muzzle box there
-    // is no shot.
+    // Reported and faced; a pellet of the turret's team from the pool, launched toward the facing
+    // from the muzzle box of the current frame. Without a muzzle box there is no shot.
     virtual void Fire(int32_t facing);
 
     // Makes a slot current: slot 0 is reported and restarts the slot time; fires at once when
