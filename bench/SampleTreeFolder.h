@@ -31,6 +31,7 @@ public:
     SampleTreeFolder(const SampleTreeFolder&) = delete;
     SampleTreeFolder& operator=(const SampleTreeFolder&) = delete;
 
+    const std::string& Root() const { return m_root; }
     std::string Resources() const { return m_root + "/" + SampleData::kResourceFolder; }
     std::string Levels() const { return m_root + "/" + SampleData::kLevelsFolder; }
 

@@ -7,7 +7,7 @@ DAUBRIX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  xvfb xauth
+  xvfb xauth xdotool xfonts-75dpi libx11-dev
   libpng-dev
 )
 

@@ -1,5 +1,5 @@
 // The program: the real back ends installed, then the engine's entry point runs the one
-// application, which ends the process.
+// application, which ends the process after it shut the back ends down.
 
 #include "GameApp.h"
 
@@ -14,7 +14,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -44,9 +43,11 @@ struct RealBackEnds
         }
     }
 
+    // The engine's systems are gone by now: the sound's device is closed with its callback.
     void Shutdown()
     {
         platform::movie::InstallBackend(nullptr);
+        platform::audio::InstallBackend(nullptr);
         display.Shutdown();
         window.Shutdown();
         platform::input::InstallBackend(nullptr);
@@ -65,7 +66,9 @@ int main(int argc, char** argv)
         platform::system::VersionBlock{DAUBRIX_DESCRIPTION, DAUBRIX_PRODUCT_VERSION});
     s_backEnds = new RealBackEnds;
     s_backEnds->Install();
-    std::atexit([] { s_backEnds->Shutdown(); });
+    Karvo::KSysApp::SetPlatformShutdown([] { s_backEnds->Shutdown(); });
     static GameApp app;
-    return Karvo::WinMain(argc, argv);
+    const int code = Karvo::WinMain(argc, argv);
+    s_backEnds->Shutdown();
+    return code;
 }

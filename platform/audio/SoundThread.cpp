@@ -2,6 +2,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Voice.h"
+#include "platform/system/AwaitedThread.h"
 #include "platform/system/CrashSignals.h"
 
 namespace platform::audio
@@ -60,6 +61,8 @@ void SoundThread::Run()
     // The end and buffer callbacks run the engine's code here: a fault in them is reported with
     // this thread's stack.
     platform::system::CrashThreadScope crashScope;
+    // A voice's release waits for the callback that runs here.
+    platform::system::AwaitedThreadScope awaited;
     std::unique_lock<std::mutex> lock(m_mixer.Mutex());
     for (;;)
     {

@@ -1,9 +1,36 @@
 #include "platform/display/SdlDisplayBackend.h"
 
+#include <cstring>
+
 namespace platform::display
 {
 
-SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window) : m_window(window)
+namespace
+{
+
+constexpr const char* kNoDisplayText =
+    "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), so nothing would be "
+    "seen. Run the program on a desktop, over a forwarded X connection or under xvfb-run; "
+    "SDL_VIDEODRIVER=dummy runs it on no display on purpose";
+
+// SDL's drivers that show nothing.
+bool IsUnseenDriver(const char* driver)
+{
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool UserChoseVideoDriver()
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return chosen != nullptr && chosen[0] != 0;
+}
+
+} // namespace
+
+SdlDisplayBackend::SdlDisplayBackend(platform::window::SdlWindowBackend& window,
+                                     FramePacer::SleepUntil sleep)
+    : m_window(window), m_presenter(std::move(sleep))
 {
 }
 
@@ -19,6 +46,11 @@ bool SdlDisplayBackend::Start()
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         m_lastError = "SDL video is not started";
+        return false;
+    }
+    if (IsUnseenDriver(SDL_GetCurrentVideoDriver()) && !UserChoseVideoDriver())
+    {
+        m_lastError = kNoDisplayText;
         return false;
     }
     SDL_DisplayMode desktop{};
@@ -62,9 +94,10 @@ Result SdlDisplayBackend::CreateDisplay(const Guid* driver, Display** created)
     return CreateMemoryDisplay(*this, m_registry, m_setup, created);
 }
 
-Result SdlDisplayBackend::Show(const Frame& frame, ShowKind)
+Result SdlDisplayBackend::Show(const Frame& frame, ShowKind kind)
 {
-    return m_presenter.Show(m_window.GetSdlWindow(), frame);
+    // What the loading bar shows at once is not paced, so that a load does not slow down.
+    return m_presenter.Show(m_window.GetSdlWindow(), frame, kind != ShowKind::ShowPrimary);
 }
 
 Result SdlDisplayBackend::SetFullScreen(WindowHandle window, bool fullScreen)

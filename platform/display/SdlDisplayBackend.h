@@ -19,12 +19,16 @@ class SdlDisplayBackend : public DisplayBackend,
                           public platform::window::SdlDisplayHooks
 {
 public:
-    explicit SdlDisplayBackend(platform::window::SdlWindowBackend& window);
+    // sleep: how the presenter's pacing sleeps (tests); by default it really sleeps.
+    explicit SdlDisplayBackend(platform::window::SdlWindowBackend& window,
+                               FramePacer::SleepUntil sleep = {});
     ~SdlDisplayBackend() override;
     SdlDisplayBackend(const SdlDisplayBackend&) = delete;
     SdlDisplayBackend& operator=(const SdlDisplayBackend&) = delete;
 
-    // Needs SDL's video started (by the window back end).
+    // Needs SDL's video started (by the window back end) on a driver that shows something: SDL's
+    // off-screen and dummy drivers, where it falls back to them without a display, count only
+    // when the user chose the driver (SDL_VIDEODRIVER).
     bool Start() override;
     std::string LastError() const override { return m_lastError; }
     void Shutdown() override;
@@ -39,6 +43,7 @@ public:
 
     void OnWindowExposed() override { m_presenter.Refresh(); }
     void OnRenderReset() override { m_presenter.DropTexture(); }
+    void OnWindowDestroying() override { m_presenter.Shutdown(); }
 
     // What the renderer shows now, as 0xAARRGGBB words (main thread).
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height)

@@ -2,6 +2,8 @@
 
 #include "platform/window/PageMapping.h"
 
+#include <cstring>
+
 namespace platform::display
 {
 
@@ -22,15 +24,73 @@ uint32_t SdlFormatOf(const PixelFormat& format)
     return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+namespace
+{
+
+constexpr unsigned kGlRenderer = 0x1F01;
+
+// Whether a GL renderer draws with a software rasterizer (Mesa's llvmpipe or softpipe), as on a
+// machine without a graphics processor, under Xvfb or on SDL's off-screen driver. Its GL context
+// is the current one once it is made.
+bool DrawsInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    return name != nullptr && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                               std::strstr(name, "Software Rasterizer"));
+}
+
+int RendererIndex(const char* name)
+{
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index)
+    {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr &&
+            std::strcmp(info.name, name) == 0)
+            return index;
+    }
+    return -1;
+}
+
+// The renderer for the window; presenting waits for the display's refresh where the driver can.
+// A GL renderer that draws in software costs several times what SDL's own software renderer on
+// the window's native framebuffer does, so that one is taken instead, unless the user chose a
+// renderer (SDL_RENDER_DRIVER).
+SDL_Renderer* CreateRenderer(SDL_Window* window)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userChose = chosen != nullptr && chosen[0] != 0;
+    const int software = RendererIndex("software");
+    if (renderer == nullptr || userChose || software < 0 || !DrawsInSoftware(renderer))
+        return renderer;
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, software, 0);
+    return renderer != nullptr ? renderer
+                               : SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+}
+
+} // namespace
+
 bool SdlPresenter::EnsureRenderer(SDL_Window* window)
 {
     if (m_renderer && m_window == window)
         return true;
     DestroyRenderer();
-    m_renderer = SDL_CreateRenderer(window, -1, 0);
+    m_renderer = CreateRenderer(window);
     if (!m_renderer)
         return false;
     m_window = window;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    m_pacer.SetRefreshRate(
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
     return true;
 }
 
@@ -76,7 +136,7 @@ bool SdlPresenter::Render()
            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target) == 0;
 }
 
-Result SdlPresenter::Show(SDL_Window* window, const Frame& frame)
+Result SdlPresenter::Show(SDL_Window* window, const Frame& frame, bool isFrame)
 {
     if (!window || !frame.pixels)
         return kInvalidParams;
@@ -89,7 +149,10 @@ Result SdlPresenter::Show(SDL_Window* window, const Frame& frame)
         if (EnsureRenderer(window) && Upload(format, frame) && Render())
         {
             m_hasFrame = true;
+            const FramePacer::Clock::time_point started = FramePacer::Clock::now();
             SDL_RenderPresent(m_renderer);
+            if (isFrame)
+                m_pacer.FramePresented(started, FramePacer::Clock::now());
             return kOk;
         }
         DestroyRenderer();

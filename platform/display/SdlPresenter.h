@@ -1,8 +1,11 @@
 #pragma once
 
-// Shows pages on the window: one SDL renderer and one streaming texture in the page's format,
-// the page scaled with its aspect kept (nearest pixel) inside black bars. Main thread only.
+// Shows pages on the window: one SDL renderer (with vertical sync) and one streaming texture in
+// the page's format, the page scaled with its aspect kept (nearest pixel) inside black bars. A
+// frame's present is paced to the display's refresh; what is shown at once (the primary as it is)
+// and a window's redraw are not. Main thread only.
 
+#include "platform/display/FramePacer.h"
 #include "platform/display/MemoryDisplay.h"
 
 #include <SDL.h>
@@ -16,13 +19,14 @@ namespace platform::display
 class SdlPresenter
 {
 public:
-    SdlPresenter() = default;
+    // sleep: how the pacing waits (tests); empty: it really sleeps.
+    explicit SdlPresenter(FramePacer::SleepUntil sleep = {}) : m_pacer(std::move(sleep)) {}
     ~SdlPresenter() { Shutdown(); }
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-    // Uploads the frame and shows it on the window.
-    Result Show(SDL_Window* window, const Frame& frame);
+    // Uploads the frame and shows it on the window; a frame (not a page shown at once) is paced.
+    Result Show(SDL_Window* window, const Frame& frame, bool isFrame);
     // Shows the last frame again (the window was exposed or resized).
     void Refresh();
     // The renderer lost its textures: they are made again at the next frame.
@@ -47,6 +51,7 @@ private:
     uint32_t m_textureWidth = 0;
     uint32_t m_textureHeight = 0;
     bool m_hasFrame = false;
+    FramePacer m_pacer;
 };
 
 // The texture format of a page layout: 5-6-5, 5-5-5 or 32 bits; SDL_PIXELFORMAT_UNKNOWN for any

@@ -39,11 +39,11 @@ void TranslateInputEvent(const window::InputEvent& event, SdlInputHub& hub)
     switch (event.kind)
     {
     case Kind::MouseMotion:
-        hub.MovePointer(Point{event.x, event.y}, Point{event.dx, event.dy}, event.time);
+        hub.MovePointer(Point{event.x, event.y}, event.time);
         break;
     case Kind::MouseButton:
     {
-        hub.PlacePointer(Point{event.x, event.y});
+        hub.PlacePointer(Point{event.x, event.y}, event.time);
         const int button = DeviceButtonOfSdlButton(event.button);
         if (button >= 0)
         {

@@ -24,9 +24,18 @@ constexpr uint8_t kRightShift = 0x36;
 constexpr uint8_t kLeftControl = 0x1D;
 constexpr uint8_t kRightControl = 0x9D;
 
-bool SetSdlRelativeMode(bool on)
+// The window grabs the pointer, which then stays inside it, on a desktop of several monitors too.
+// SDL's relative mode is not used: it sees only relative devices, never a tablet's or a warp's
+// motion, and leaves SDL's pointer behind.
+bool ConfinePointer(window::WindowBackend& window, bool on)
 {
-    return SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0;
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(static_cast<uint32_t>(window.GetHandle()));
+    if (sdlWindow == nullptr)
+    {
+        return !on;
+    }
+    SDL_SetWindowGrab(sdlWindow, on ? SDL_TRUE : SDL_FALSE);
+    return (SDL_GetWindowGrab(sdlWindow) == SDL_TRUE) == on;
 }
 
 Point SdlPointerPosition()
@@ -105,14 +114,13 @@ private:
 } // namespace
 
 SdlInputBackend::SdlInputBackend(window::WindowBackend& window)
-    : SdlInputBackend(window, &SetSdlRelativeMode)
+    : SdlInputBackend(window, [&window](bool on) { return ConfinePointer(window, on); })
 {
 }
 
-SdlInputBackend::SdlInputBackend(window::WindowBackend& window,
-                                 SdlInputHub::RelativeModeSwitch relativeMode)
+SdlInputBackend::SdlInputBackend(window::WindowBackend& window, SdlInputHub::PointerConfine confine)
     : m_window(window),
-      m_hub(std::make_shared<SdlInputHub>(window.Mapping(), std::move(relativeMode),
+      m_hub(std::make_shared<SdlInputHub>(window.Mapping(), std::move(confine),
                                           SDL_GetKeyboardFocus() != nullptr, SdlPointerPosition()))
 {
     m_window.SetInputListener(this);

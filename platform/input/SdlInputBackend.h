@@ -18,8 +18,8 @@ class SdlInputBackend : public InputBackend, public window::InputListener
 public:
     // Registers as the window's input listener until destroyed.
     explicit SdlInputBackend(window::WindowBackend& window);
-    // With a switch of SDL's relative mode of the caller's (tests).
-    SdlInputBackend(window::WindowBackend& window, SdlInputHub::RelativeModeSwitch relativeMode);
+    // With a pointer confinement of the caller's (tests).
+    SdlInputBackend(window::WindowBackend& window, SdlInputHub::PointerConfine confine);
     ~SdlInputBackend() override;
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;

@@ -22,11 +22,10 @@ Point Unpack(uint64_t packed)
 
 } // namespace
 
-SdlInputHub::SdlInputHub(const window::PageMapping& mapping, RelativeModeSwitch relativeMode,
-                         bool hasFocus, Point windowPoint)
-    : m_mapping(mapping), m_relativeMode(std::move(relativeMode)),
-      m_mainThread(std::this_thread::get_id()), m_lastPage(ToPage(windowPoint)),
-      m_hasFocus(hasFocus), m_windowPoint(Pack(windowPoint))
+SdlInputHub::SdlInputHub(const window::PageMapping& mapping, PointerConfine confine, bool hasFocus,
+                         Point windowPoint)
+    : m_mapping(mapping), m_confine(std::move(confine)), m_mainThread(std::this_thread::get_id()),
+      m_lastPage(OnThePage(windowPoint)), m_hasFocus(hasFocus), m_windowPoint(Pack(windowPoint))
 {
 }
 
@@ -35,6 +34,14 @@ Point SdlInputHub::ToPage(Point window) const
     Point page;
     m_mapping.WindowToPage(window.x, window.y, page.x, page.y);
     return page;
+}
+
+Point SdlInputHub::OnThePage(Point window) const
+{
+    const Point page = ToPage(window);
+    const Rect client = ClientRect();
+    return Point{std::clamp(page.x, client.left, std::max(client.left, client.right - 1)),
+                 std::clamp(page.y, client.top, std::max(client.top, client.bottom - 1))};
 }
 
 void SdlInputHub::AddMouse(SdlMouseDevice* mouse)
@@ -93,12 +100,10 @@ void SdlInputHub::SetFocus(bool hasFocus)
     UpdatePointerMode();
 }
 
-void SdlInputHub::MovePointer(Point window, Point relative, uint32_t time)
+void SdlInputHub::ReportMoveLocked(Point window, uint32_t time)
 {
-    m_windowPoint = Pack(window);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const Point page = ToPage(window);
-    const Point delta = m_relative ? relative : Point{page.x - m_lastPage.x, page.y - m_lastPage.y};
+    const Point page = OnThePage(window);
+    const Point delta{page.x - m_lastPage.x, page.y - m_lastPage.y};
     m_lastPage = page;
     for (SdlMouseDevice* mouse : m_mice)
     {
@@ -113,9 +118,21 @@ void SdlInputHub::MovePointer(Point window, Point relative, uint32_t time)
     }
 }
 
-void SdlInputHub::PlacePointer(Point window)
+void SdlInputHub::MovePointer(Point window, uint32_t time)
 {
     m_windowPoint = Pack(window);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ReportMoveLocked(window, time);
+}
+
+void SdlInputHub::PlacePointer(Point window, uint32_t time)
+{
+    m_windowPoint = Pack(window);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_confineWanted)
+    {
+        ReportMoveLocked(window, time);
+    }
 }
 
 void SdlInputHub::ReportMouse(uint32_t offset, uint32_t data, uint32_t time)
@@ -143,22 +160,24 @@ void SdlInputHub::UpdatePointerMode()
     const bool wanted = std::any_of(m_mice.begin(), m_mice.end(),
                                     [](SdlMouseDevice* mouse)
                                     { return mouse->IsAcquired() && mouse->IsExclusive(); });
-    if (wanted == m_relativeWanted)
+    if (wanted == m_confineWanted)
     {
         return;
     }
-    m_relativeWanted = wanted;
+    m_confineWanted = wanted;
     if (!wanted)
     {
-        if (m_relative)
+        if (m_confined)
         {
-            m_relativeMode(false);
+            m_confine(false);
         }
-        m_relative = false;
+        m_confined = false;
         return;
     }
-    m_relative = m_relativeMode(true);
-    if (!m_relative)
+    // An exclusive mouse takes the pointer's place when it is acquired: the moves start there.
+    m_lastPage = OnThePage(Unpack(m_windowPoint.load()));
+    m_confined = m_confine(true);
+    if (!m_confined)
     {
         for (SdlMouseDevice* mouse : m_mice)
         {

@@ -23,10 +23,11 @@ class SdlMouseDevice;
 class SdlInputHub
 {
 public:
-    // Turns SDL's relative pointer mode on or off; false when SDL refuses.
-    using RelativeModeSwitch = std::function<bool(bool on)>;
+    // Keeps the pointer inside the window (on) or lets it go; false when the window system
+    // refuses.
+    using PointerConfine = std::function<bool(bool on)>;
 
-    SdlInputHub(const window::PageMapping& mapping, RelativeModeSwitch relativeMode, bool hasFocus,
+    SdlInputHub(const window::PageMapping& mapping, PointerConfine confine, bool hasFocus,
                 Point windowPoint);
 
     void AddMouse(SdlMouseDevice* mouse);
@@ -37,15 +38,18 @@ public:
 
     // Main thread: input as SDL reports it, with the platform clock's time.
     void SetFocus(bool hasFocus);
-    // A motion to the window point; relative gives SDL's own deltas, used in relative mode.
-    void MovePointer(Point window, Point relative, uint32_t time);
-    // A button or wheel event's place.
-    void PlacePointer(Point window);
+    // A motion to the window point. The mice get the move of the pointer's place on the page,
+    // held to the page, whatever sent the motion (a mouse, a tablet, a warp).
+    void MovePointer(Point window, uint32_t time);
+    // A button or wheel event's place; while the pointer is confined, a place the last motion did
+    // not report is reported as a move first, so that the button lands where the mouse is.
+    void PlacePointer(Point window, uint32_t time);
     void ReportMouse(uint32_t offset, uint32_t data, uint32_t time);
     void ReportKey(uint8_t keyCode, bool down, uint32_t time);
 
-    // Main thread: SDL's relative mode is on while an exclusive mouse is acquired. When SDL
-    // refuses it, the exclusive mice are told once and get window-coordinate deltas.
+    // Main thread: the pointer is confined to the window while an exclusive mouse is acquired,
+    // and the moves start again from where it is then (where an exclusive mouse starts too).
+    // When the window system refuses, the exclusive mice are told once; they get the same moves.
     void UpdatePointerMode();
     bool IsMainThread() const { return std::this_thread::get_id() == m_mainThread; }
 
@@ -57,24 +61,29 @@ public:
 
 private:
     Point ToPage(Point window) const;
+    // The page point, held to the page.
+    Point OnThePage(Point window) const;
+    // Under the mutex: the move from the last reported place to the window point's, to the mice.
+    void ReportMoveLocked(Point window, uint32_t time);
 
     const window::PageMapping& m_mapping;
-    const RelativeModeSwitch m_relativeMode;
+    const PointerConfine m_confine;
     const std::thread::id m_mainThread;
 
     std::mutex m_mutex;
     std::vector<SdlMouseDevice*> m_mice;
     std::vector<BufferedDevice*> m_keyboards;
-    bool m_relativeWanted = false;
-    bool m_relative = false;
-    Point m_lastPage; // the page point of the last motion, for window-coordinate deltas
+    bool m_confineWanted = false;
+    bool m_confined = false;
+    // The place on the page the moves reported so far lead to.
+    Point m_lastPage;
 
     std::atomic<bool> m_hasFocus;
     std::atomic<uint64_t> m_windowPoint; // x in the low half, y in the high half
     std::atomic<uint8_t> m_keys[kKeyCount]{};
 };
 
-// The system mouse: fed by the hub; while exclusive and acquired it asks for relative mode.
+// The system mouse: fed by the hub; while exclusive and acquired it confines the pointer.
 class SdlMouseDevice : public BufferedDevice
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/system/PosixSystemBackend.h"
 
+#include "platform/system/AwaitedThread.h"
 #include "platform/system/CrashSignals.h"
 
 #include <cerrno>
@@ -155,8 +156,10 @@ std::unique_ptr<Thread> PosixSystemBackend::StartThread(std::function<void()> bo
             [end, body = std::move(body)]
             {
                 {
-                    // Every thread of the engine reports its faults with its own stack.
+                    // Every thread of the engine reports its faults with its own stack, and
+                    // is joined by its owner.
                     CrashThreadScope crashScope;
+                    AwaitedThreadScope awaited;
                     body();
                 }
                 {

@@ -1,6 +1,7 @@
 #include "platform/window/SdlWindowBackend.h"
 
 #include "platform/system/SystemBackend.h"
+#include "platform/window/MessageBoxProcess.h"
 
 #include <cstring>
 
@@ -114,6 +115,9 @@ void SdlWindowBackend::DestroyWindow()
 {
     if (!m_window)
         return;
+    // The display's texture and renderer belong to the window and go before it.
+    if (m_displayHooks)
+        m_displayHooks->OnWindowDestroying();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_outerPending = false;
@@ -307,8 +311,12 @@ void SdlWindowBackend::ShowSystemCursor(bool show)
 void SdlWindowBackend::ShowMessageBox(MessageBoxKind kind, const char* title, const char* text)
 {
     const bool canShow = m_videoStarted && !IsHeadlessDriver();
-    if (!canShow || SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), title ? title : "",
-                                             text ? text : "", m_window) != 0)
+    const auto show = [&]
+    {
+        return SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), title ? title : "", text ? text : "",
+                                        m_window) == 0;
+    };
+    if (!canShow || !ShowInChildProcess(show))
         WriteMessageToStandardError(title, text);
 }
 

@@ -11,14 +11,16 @@
 namespace platform::window
 {
 
-// What the SDL display needs to hear from the pump: the window must be drawn again (its last
-// frame shown once more), or the renderer lost its textures.
+// What the SDL display needs to hear from the window: the window must be drawn again (its last
+// frame shown once more), the renderer lost its textures, or the window is about to go (what is
+// made on it must go first).
 class SdlDisplayHooks
 {
 public:
     virtual ~SdlDisplayHooks() = default;
     virtual void OnWindowExposed() = 0;
     virtual void OnRenderReset() = 0;
+    virtual void OnWindowDestroying() = 0;
 };
 
 class SdlWindowBackend : public WindowBackend

@@ -75,6 +75,38 @@ TEST_F(TerminalTest, ControlCharactersOfATextAreLeftOut)
     KSysConsoleTerminal terminal(Fd(), true);
     terminal.WriteLine("a\rb\x1b[2Jc\td\x7f", KSysConsole::kColourBlack);
     EXPECT_EQ(Written(), "ab[2Jc\td\n");
+
+    // The C1 controls, as UTF-8 (U+0080 to U+009F) and as raw bytes outside any sequence; a raw
+    // byte above them, and every well-formed character, stay.
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"a\xc2\x9b"
+         "2Jb",
+         "a2Jb"},
+        {"a\xc2\x80"
+         "b\xc2\x9f"
+         "c",
+         "abc"},
+        {"a\x9b"
+         "2Jb\x85"
+         "c",
+         "a2Jbc"},
+        {"\xe9t\xe9", "\xe9t\xe9"},
+        {"\xc2\xa0no-break \xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8",
+         "\xc2\xa0no-break \xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8"},
+        {"cut \xe2\x82", "cut \xe2"},
+        {"overlong \xc1\x9b"
+         "x",
+         "overlong \xc1x"},
+    };
+    for (const auto& entry : cases)
+    {
+        terminal.WriteLine(entry.text, KSysConsole::kColourBlack);
+        EXPECT_EQ(Written(), std::string(entry.shown) + "\n") << entry.text;
+    }
 }
 
 TEST(TerminalColours, EachColourTakesTheNearestOfTheEight)

@@ -117,6 +117,32 @@ TEST_F(AppSettings, TheWindowRectangleComesBackTheSameRunAfterRun)
     EXPECT_TRUE(SameRect(second->rect, ScreenRect{100, 50, 746, 557}));
 }
 
+// The game starts in full screen by default; what is stored is still the windowed placement, not
+// the desktop the full-screen window covers.
+TEST_F(AppSettings, FromFullScreenTheWindowedRectangleIsStored)
+{
+    window.SetFrame({3, 24, 3, 3});
+    window.SetDesktopSize(1920, 1080);
+    Store("WindowPos", {100, 50, 746, 557});
+    TestApp app(folder);
+    app.body = [this](TestApp& running)
+    {
+        Karvo::KGfxModeRequest mode = Windowed640x480();
+        mode.fullScreen = true;
+        EXPECT_EQ(running.SetVideoMode(mode), 0);
+        // The SDL display puts the window over the desktop; the test display leaves it alone.
+        EXPECT_TRUE(window.SetFullScreen(true));
+    };
+    EXPECT_EQ(Run(app), 0);
+    const auto stored = Stored("WindowPos");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(SameRect(stored->rect, ScreenRect{100, 50, 746, 557}))
+        << stored->rect.left << "," << stored->rect.top << "," << stored->rect.right << ","
+        << stored->rect.bottom;
+    RunWindowed();
+    EXPECT_EQ(window.createdAt, (ScreenRect{100, 50, 746, 557}));
+}
+
 TEST_F(AppSettings, ARectangleOffTheScreenOrOfTheWrongSizeGivesTheDefault)
 {
     window.SetDesktopSize(1024, 768);

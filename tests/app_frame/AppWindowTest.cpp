@@ -11,10 +11,14 @@
 #include "Gui/KGuiManager.h"
 #include "Inp/KInpDevice.h"
 #include "Inp/KInpMouse.h"
+#include "Sys/KSysException.h"
 
 #include "platform/input/InputDevice.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace apptest;
 using Karvo::KGfxModeRequest;
@@ -141,6 +145,44 @@ TEST_F(AppWindow, AToggleWhoseFullScreenSwitchFailsGoesBackToTheWindowedMode)
         });
 }
 
+// A step of the change that throws (here the mouse's exclusive change) leaves the application
+// lock free for the mouse's thread.
+TEST_F(AppWindow, AModeChangeThatThrowsLetsTheApplicationLockGo)
+{
+    RunWindowed(
+        [this](TestApp& app)
+        {
+            input.Answer(platform::input::InputCall::SetCooperativeLevel,
+                         platform::input::kGenericFailure, 0, 1,
+                         platform::input::DeviceKind::Mouse);
+            bool threw = false;
+            try
+            {
+                app.SetVideoMode(Mode(true));
+            }
+            catch (Karvo::KSysException* exception)
+            {
+                exception->Delete();
+                threw = true;
+            }
+            EXPECT_TRUE(threw);
+            std::atomic<bool> taken{false};
+            std::thread other(
+                [&]
+                {
+                    app.GetLock().Enter();
+                    taken = true;
+                    app.GetLock().Leave();
+                });
+            for (int wait = 0; wait < 200 && !taken; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(taken) << "the lock stayed held";
+            if (!taken)
+                app.GetLock().Leave();
+            other.join();
+        });
+}
+
 TEST_F(AppWindow, AFailedModeChangeResumesTheSoundAndRemakesTheCursorSurfaces)
 {
     RunWindowed(
@@ -221,6 +263,27 @@ void FillBackPage(TestApp& app, uint32_t colour)
     Karvo::KGfxSurface* page = app.GetVideoInterface()->GetBackPage();
     page->SetColour(colour);
     page->FillRect(0, 0, 640, 480);
+}
+
+// In full screen the cursor is drawn in the shown frame where the mouse put it, wherever the
+// system's own pointer is said to be.
+TEST_F(AppWindow, InFullScreenTheCursorIsDrawnWhereTheMouseIs)
+{
+    RunWindowed(
+        [this](TestApp& app)
+        {
+            input.SetCursorPosition({-300, 900});
+            ASSERT_EQ(app.SetVideoMode(Mode(true)), 0);
+            ShowWhiteCursor(app);
+            app.SetCursorPosition(100, 60);
+            FillBackPage(app, 0);
+            display.ClearRecords();
+            ASSERT_TRUE(app.PresentFrame());
+            const auto frames = display.Frames();
+            ASSERT_FALSE(frames.empty());
+            EXPECT_NE(frames.back().Pixel(103, 63), 0u);
+            EXPECT_EQ(frames.back().Pixel(90, 50), 0u);
+        });
 }
 
 TEST_F(AppWindow, AfterATwoPageFlipTheNewBackPageGetsWhatTheGuiPaintedLast)

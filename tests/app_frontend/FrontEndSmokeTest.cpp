@@ -24,6 +24,25 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
     Picture565 leagueMenu;
     std::string signedIn;
     std::string playedLevel;
+    // The main menu shows before any mouse input, with the cursor where the mouse starts. The
+    // league menu comes after clicks: its picture is taken with the cursor hidden from the first
+    // frame it shows, so that it never depends on when the mouse's thread read the last click.
+    const auto withTheCursorHidden = [this](int32_t menu)
+    {
+        return [this, menu, hidden = false]() mutable
+        {
+            if (CurrentMenu() != menu)
+            {
+                return false;
+            }
+            if (!hidden)
+            {
+                app.ShowCursor(false);
+                hidden = true;
+            }
+            return true;
+        };
+    };
     const std::vector<PlayerStep> steps = {
         {"the main menu", [&] { return CurrentMenu() == MenuId::MainMenu; },
          [&]
@@ -34,10 +53,11 @@ TEST_F(FrontEndSmoke, FromTheMainMenuThroughSignInToALevel)
         {"sign in", [&] { return CurrentMenu() == MenuId::SignInMenu; },
          [&] { Click(320, 140); }}, // the name edit
         {"type a name", [] { return true; }, [&] { TypeTheName(); }},
-        {"the league menu", [&] { return CurrentMenu() == MenuId::LeagueMenu; },
+        {"the league menu", withTheCursorHidden(MenuId::LeagueMenu),
          [&]
          {
              leagueMenu = LastFrame();
+             app.ShowCursor(true);
              signedIn = GetCurrentProfile() != nullptr ? GetCurrentProfile()->GetName() : "-";
              Click(140, 366); // Play
          }},

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -138,6 +141,48 @@ TEST_F(LoadBarDrawTest, ANewLoadFreesTheSurfacesAFailedLoadLeft)
     RunLoad(4, true);
     EXPECT_EQ(surfacesLeft, 0);
     EXPECT_EQ(frames.size(), 4u);
+}
+
+// The mouse's thread draws the cursor on the same page under the application's lock, so the bar
+// draws and shows under it too: a step waits while another thread holds it.
+TEST_F(LoadBarDrawTest, TheBarDrawsUnderTheApplicationLock)
+{
+    WriteTree();
+    bool loaded = false;
+    bool waitedForTheLock = false;
+    window.onPump = [&](int pump)
+    {
+        system.AdvanceMilliseconds(100);
+        if (loaded || pump != 5)
+        {
+            return;
+        }
+        loaded = true;
+        LoadBar::Create();
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        std::thread holder(
+            [&]
+            {
+                app.GetLock().Enter();
+                held = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                released = true;
+                app.GetLock().Leave();
+            });
+        while (!held)
+        {
+            std::this_thread::yield();
+        }
+        // Step 1 pumps nothing (which takes the lock as well) and draws the backdrop and the bar.
+        LoadBar::Progress(1, 4);
+        waitedForTheLock = released;
+        holder.join();
+        LoadBar::Free();
+        app.m_flow.m_state = GameFlow::Exit;
+    };
+    EXPECT_EQ(Run("SkipIntro windowed"), 0);
+    EXPECT_TRUE(waitedForTheLock);
 }
 
 } // namespace

@@ -89,10 +89,11 @@ struct RealBackEnds
     }
     void Shutdown()
     {
+        platform::audio::InstallBackend(nullptr);
         display.Shutdown();
+        window.Shutdown();
         platform::input::InstallBackend(nullptr);
         input.reset();
-        window.Shutdown();
         SDL_Quit();
     }
 };
@@ -108,7 +109,7 @@ void RunProgram(const std::string& folder, const char* videoDriver)
     platform::system::SetVersionBlock(platform::system::VersionBlock{"Daubrix", "1, 0, 0, 3"});
     g_backEnds = new RealBackEnds;
     g_backEnds->Install();
-    std::atexit([] { g_backEnds->Shutdown(); });
+    Karvo::KSysApp::SetPlatformShutdown([] { g_backEnds->Shutdown(); });
     static SmokeApp app(folder);
     std::string program = folder + "/DaubrixApp";
     char windowed[] = "windowed";

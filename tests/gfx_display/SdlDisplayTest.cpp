@@ -71,7 +71,9 @@ protected:
     }
 
     pw::SdlWindowBackend m_window;
-    pd::SdlDisplayBackend m_backend{m_window};
+    int m_sleeps = 0;
+    pd::SdlDisplayBackend m_backend{m_window,
+                                    [this](pd::FramePacer::Clock::time_point) { ++m_sleeps; }};
     pd::ScopedBackend m_installed{m_backend};
     KGfxDX6System* m_system = nullptr;
     KGfxDX6Interface* m_display = nullptr;
@@ -141,6 +143,20 @@ TEST_F(SdlDisplay, ALostRendererIsRepairedAtTheNextFrame)
     m_backend.OnWindowExposed();
     ASSERT_TRUE(m_backend.ReadBack(shown, width, height));
     EXPECT_EQ(CompareGolden(shown, width, height, 640, 480), 0);
+}
+
+// The dummy driver does not wait for a refresh: frames are paced by the presenter, what is shown
+// at once (the loading bar's pictures) is not.
+TEST_F(SdlDisplay, FramesArePacedAndThePrimaryShownAtOnceIsNot)
+{
+    ASSERT_EQ(m_display->Open(Request(16, false)), 0);
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(m_display->Present(1));
+    EXPECT_GE(m_sleeps, 2);
+    const int paced = m_sleeps;
+    for (int shown = 0; shown < 5; ++shown)
+        m_display->ShowPrimary();
+    EXPECT_EQ(m_sleeps, paced);
 }
 
 TEST_F(SdlDisplay, ClosingLeavesFullScreen)

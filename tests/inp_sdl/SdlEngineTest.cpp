@@ -42,7 +42,7 @@ protected:
             << window.LastError();
         window.Mapping().SetPageSize(640, 480);
         backend =
-            std::make_unique<in::SdlInputBackend>(window, [this](bool) { return relativeAllowed; });
+            std::make_unique<in::SdlInputBackend>(window, [this](bool) { return confineAllowed; });
         previous = in::InstallBackend(backend.get());
         LogRecorder::Instance().Clear();
         system = std::make_unique<KInpDXSystem>();
@@ -97,7 +97,7 @@ protected:
     }
 
     win::SdlWindowBackend window;
-    bool relativeAllowed = true;
+    bool confineAllowed = true;
     std::unique_ptr<in::SdlInputBackend> backend;
     in::InputBackend* previous = nullptr;
     std::unique_ptr<KInpDXSystem> system;
@@ -145,9 +145,52 @@ TEST_F(SdlEngine, PushedSdlEventsBecomeInputEvents)
     EXPECT_EQ(mouse->GetButtonState(1), 0xC0);
 }
 
+// Full screen: the exclusive mouse is where the pointer is on the page, however the motion came
+// (a warp, as XTest's absolute moves, gives SDL no deltas), also after the pointer was held at
+// the page's edge, and a button lands where the mouse is.
+TEST_F(SdlEngine, AnExclusiveMouseIsWhereThePointerIsOnThePage)
+{
+    const auto moveTo = [this](int32_t x, int32_t y)
+    {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        Push(motion);
+        PumpAndRead();
+    };
+    PushFocus();
+    PumpAndRead();
+    moveTo(80 + 2 * 200, 2 * 100);
+    mouse->SetExclusive(true);
+    PumpAndRead();
+    EXPECT_EQ(mouse->GetPosition().x, 200);
+    EXPECT_EQ(mouse->GetPosition().y, 100);
+    moveTo(80 + 2 * 300, 2 * 200);
+    EXPECT_EQ(mouse->GetPosition().x, 300);
+    EXPECT_EQ(mouse->GetPosition().y, 200);
+    moveTo(10, 2 * 200); // over the bar left of the page
+    EXPECT_EQ(mouse->GetPosition().x, 0);
+    moveTo(80 + 2 * 50, 2 * 120);
+    EXPECT_EQ(mouse->GetPosition().x, 50);
+    EXPECT_EQ(mouse->GetPosition().y, 120);
+    Drain(*mouse);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 80 + 2 * 60;
+    button.button.y = 2 * 130;
+    Push(button);
+    PumpAndRead();
+    const std::vector<KInpEvent> events = Drain(*mouse);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().message, kInpLeftButtonDown);
+    EXPECT_EQ(events.back().lParam, (130u << 16) | 60u);
+}
+
 TEST_F(SdlEngine, ExclusiveMouseRefusedByTheWindowSystemSaysSoOnce)
 {
-    relativeAllowed = false;
+    confineAllowed = false;
     PushFocus();
     PumpAndRead();
     mouse->SetExclusive(true);

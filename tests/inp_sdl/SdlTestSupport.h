@@ -17,7 +17,7 @@ namespace sdltest
 namespace win = platform::window;
 
 // SDL on the dummy video driver, a window whose pump the test feeds, and the SDL input back end
-// listening to it with a relative-mode switch the test controls. The page is shown at scale 2
+// listening to it with a pointer confinement the test controls. The page is shown at scale 2
 // behind an 80-pixel bar on the left, as a 640×480 page sits in a 1440×960 window.
 class SdlInput : public ::testing::Test
 {
@@ -33,7 +33,7 @@ protected:
                                                                [this](bool on)
                                                                {
                                                                    switches.push_back(on);
-                                                                   return relativeAllowed.load();
+                                                                   return confineAllowed.load();
                                                                });
         ASSERT_TRUE(backend->Load());
     }
@@ -80,7 +80,7 @@ protected:
 
     win::TestWindowBackend window;
     std::vector<bool> switches;
-    std::atomic<bool> relativeAllowed{true};
+    std::atomic<bool> confineAllowed{true};
     std::unique_ptr<platform::input::SdlInputBackend> backend;
 };
 

@@ -175,19 +175,28 @@ TEST_F(SdlDevices, MotionGivesPageDeltasAndTheCursorIsReadInPageCoordinates)
     EXPECT_EQ(backend->GetCursorPosition(1).x, 20);
 }
 
-TEST_F(SdlDevices, ExclusiveMouseTakesRelativeModeAndSdlsDeltas)
+// An exclusive mouse (full screen) confines the pointer and gets the moves of its place on the
+// page, held to the page, whatever sent the motion: SDL's own deltas, which a tablet or a warp
+// does not give, are not used. The page lies at scale 2 behind an 80-pixel bar.
+TEST_F(SdlDevices, ExclusiveMouseConfinesThePointerAndFollowsItsPlaceOnThePage)
 {
     std::unique_ptr<Device> mouse = Make(kSystemMouse, DataFormat::Mouse, true);
     Focus(true);
+    Motion(300, 300, 0, 0); // the page point (110, 150)
     EXPECT_TRUE(switches.empty());
     ASSERT_EQ(mouse->Acquire(), kOk);
     EXPECT_EQ(switches, std::vector<bool>{true});
     EXPECT_FALSE(mouse->TakeExclusiveFallback());
-    Motion(300, 300, 5, -3);
-    Motion(300, 300, 0, 4);
-    EXPECT_EQ(Records(*mouse), (Read{{kMouseX, 5}, {kMouseY, -3}, {kMouseY, 4}}));
+    Motion(310, 294, 0, 0);   // (115, 147), as a warp moves it
+    Motion(310, 294, 25, 25); // the same place
+    Motion(20, 294, -290, 0); // over the bar: held at the page's left edge
+    Motion(90, 294, 70, 0);   // (5, 147)
+    EXPECT_EQ(Records(*mouse), (Read{{kMouseX, 5}, {kMouseY, -3}, {kMouseX, -115}, {kMouseX, 5}}));
+    // A button at a place no motion reported moves there first.
+    Button(SDL_BUTTON_LEFT, true, 100, 294);
+    EXPECT_EQ(Records(*mouse), (Read{{kMouseX, 5}, {kMouseButton0, 0x80}}));
 
-    // Losing the focus loses the device and gives the pointer back.
+    // Losing the focus loses the device and lets the pointer go.
     Focus(false);
     EXPECT_EQ(switches, (std::vector<bool>{true, false}));
     Focus(true);
@@ -196,9 +205,9 @@ TEST_F(SdlDevices, ExclusiveMouseTakesRelativeModeAndSdlsDeltas)
     EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false}));
 }
 
-TEST_F(SdlDevices, RefusedRelativeModeFallsBackToWindowCoordinates)
+TEST_F(SdlDevices, RefusedConfinementIsSaidOnceAndTheMovesStayThePointers)
 {
-    relativeAllowed = false;
+    confineAllowed = false;
     std::unique_ptr<Device> mouse = Make(kSystemMouse, DataFormat::Mouse, true);
     Focus(true);
     Motion(100, 100, 0, 0);
@@ -216,6 +225,7 @@ TEST_F(SdlDevices, PointerModeAskedFromAnotherThreadWaitsForTheMainThread)
 {
     std::unique_ptr<Device> mouse = Make(kSystemMouse, DataFormat::Mouse, true);
     Focus(true);
+    Motion(94, 100, 0, 0); // the page point (7, 50)
     std::thread other([&] { EXPECT_EQ(mouse->Acquire(), kOk); });
     other.join();
     EXPECT_TRUE(switches.empty());

@@ -6,6 +6,9 @@
 #include "../sys_files/LogRecorder.h"
 #include "SoundFixture.h"
 
+#include <algorithm>
+#include <atomic>
+
 using namespace Karvo;
 namespace audio = platform::audio;
 
@@ -197,6 +200,52 @@ TEST_F(StreamMends, PlayStreamOnAPlayingChannelReleasesTheOldStreamByItsFlags)
     EXPECT_EQ(secondCloses, 1);
     EXPECT_EQ(secondDeletes, 1);
     delete first;
+}
+
+// What the end callback of the first stream plays next on its own channel: a stream's file.
+struct NextStream
+{
+    static void OnEnd(KSndChannel* ended)
+    {
+        SampleEnds::Count(ended);
+        KSysFile* next = file.exchange(nullptr);
+        if (next != nullptr)
+        {
+            EXPECT_TRUE(ended->PlayStream(next, true, true));
+        }
+    }
+
+    static std::atomic<KSysFile*> file;
+};
+
+std::atomic<KSysFile*> NextStream::file{nullptr};
+
+// The end path gives up only the stream of the play that ended, never the one its callback
+// started: the second stream plays whole, then the channel is done and its file goes once.
+TEST_F(StreamMends, AStreamStartedFromItsChannelsEndCallbackPlaysWhole)
+{
+    const uint32_t buffer = audio::GetMinimumBufferSize(sound->GetDriver(), 11025, 1);
+    const int secondFrames = int(buffer / 2) * 3;
+    const std::vector<int16_t> second = Ramp(secondFrames, 5000);
+    std::atomic<int> secondCloses{0};
+    std::atomic<int> secondDeletes{0};
+    NextStream::file = new (KSysPoolPlacement{kSysHeapPool})
+        CountedFile(wav::PcmWav(16, 1, 11025, second), secondCloses, secondDeletes);
+    KSndMilesChannel* channel = Stream(wav::PcmWav(16, 1, 11025, Ramp(100)), true, true);
+    channel->SetSampleEndCallback(&NextStream::OnEnd);
+
+    const std::vector<int16_t> played = PlayAll(secondFrames + 4000);
+    EXPECT_EQ(NextStream::file.load(), nullptr) << "the first stream's end came";
+    const auto start = std::find(played.begin(), played.end(), second.front());
+    ASSERT_NE(start, played.end());
+    ASSERT_GE(played.end() - start, secondFrames);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), start));
+    EXPECT_FALSE(channel->IsBusy());
+    EXPECT_EQ(SampleEnds::Instance().CountOf(channel), 2);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(secondCloses, 1);
+    EXPECT_EQ(secondDeletes, 1);
 }
 
 TEST_F(StreamMends, PlaySampleOnAStreamingChannelReleasesTheStreamByItsFlags)

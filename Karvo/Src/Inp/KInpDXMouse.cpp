@@ -74,7 +74,17 @@ bool KInpDXMouse::Acquire()
     if (!m_link.Acquire())
         return false;
     Reset();
+    if (m_exclusive)
+        TakePointerPosition();
     return true;
+}
+
+void KInpDXMouse::TakePointerPosition()
+{
+    const in::Point pointer = in::Backend().GetCursorPosition(m_link.window);
+    m_x = pointer.x;
+    m_y = pointer.y;
+    ClampPosition();
 }
 
 bool KInpDXMouse::Unacquire()
@@ -91,6 +101,8 @@ bool KInpDXMouse::SetExclusive(bool exclusive)
     Locked locked(*this);
     m_exclusive = exclusive;
     m_link.SetLevel(exclusive);
+    if (exclusive)
+        TakePointerPosition();
     return true;
 }
 

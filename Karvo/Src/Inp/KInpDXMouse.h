@@ -24,11 +24,14 @@ public:
     bool Init(Window window);
 
     bool IsAcquired() override;
-    // Acquiring and letting go reset the mouse when they succeed.
+    // Acquiring and letting go reset the mouse when they succeed; an exclusive mouse that is
+    // acquired takes the pointer's place.
     bool Acquire() override;
     bool Unacquire() override;
     bool ReadBuffered() override;
-    // Exclusive: the mouse has the pointer to itself (the display runs full screen).
+    // Exclusive: the mouse has the pointer to itself (the display runs full screen). It starts
+    // where the pointer is on the page and moves by the records' deltas, which the platform
+    // reports as the pointer's moves on the page, so that it stays where the pointer is.
     bool SetExclusive(bool exclusive) override;
 
     // Starts the input thread on the device's event; a null callback reads the mouse.
@@ -43,6 +46,8 @@ public:
     bool IsThreadAbandoned() const { return m_thread.IsAbandoned(); }
 
 private:
+    // The position becomes the pointer's, held to the clip rectangle.
+    void TakePointerPosition();
     // Handles one record; moved and changed marks are its own.
     void HandleRecord(const platform::input::DeviceRecord& record);
 

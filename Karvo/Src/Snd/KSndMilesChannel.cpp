@@ -83,7 +83,11 @@ void KSndMilesChannel::ApplySettings()
 bool KSndMilesChannel::PlaySample(KSndCachedSample* sample)
 {
     audio::InitVoice(m_voice);
-    ReleaseStreamSource();
+    {
+        ChannelLock lock(m_lock);
+        ++m_play;
+        ReleaseStreamSourceLocked();
+    }
     m_currentSample = sample;
     const bool playable =
         sample != nullptr && audio::SetVoiceFile(m_voice, sample->GetData(), sample->GetSize());
@@ -104,6 +108,7 @@ bool KSndMilesChannel::PlayStream(KSysFile* file, bool closeWhenDone, bool delet
     bool started;
     {
         ChannelLock lock(m_lock);
+        ++m_play;
         if (m_streamFile != file)
         {
             ReleaseStreamSourceLocked();
@@ -350,8 +355,17 @@ void KSndMilesChannel::OnBufferEnd()
 
 void KSndMilesChannel::OnSampleEnd()
 {
+    uint32_t ended;
+    {
+        ChannelLock lock(m_lock);
+        ended = m_play;
+    }
     KSndChannel::OnSampleEnd();
-    ReleaseStreamSource();
+    ChannelLock lock(m_lock);
+    if (m_play == ended)
+    {
+        ReleaseStreamSourceLocked();
+    }
 }
 
 } // namespace Karvo

@@ -52,7 +52,8 @@ public:
     void SetPositionMs(int32_t milliseconds) override;
     // The buffer-end callback, then a refill.
     void OnBufferEnd() override;
-    // The sample-end callback, then the release of the stream source.
+    // The sample-end callback, then the release of the stream of the play that ended (the
+    // callback may have started the next play on this channel).
     void OnSampleEnd() override;
 
     // Passes volume, rate, loop count and loop block to the voice and registers the callbacks.
@@ -83,6 +84,8 @@ private:
     platform::audio::WavInfo m_streamInfo;
     int32_t m_dataStart = -1;
     uint32_t m_bytesStreamed = 0;
+    // Counts the plays started on the channel (under the lock).
+    uint32_t m_play = 0;
     KSysCriticalSection m_lock;
 };
 

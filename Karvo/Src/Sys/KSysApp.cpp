@@ -19,11 +19,13 @@
 #include "Sys/KSysSystemInfo.h"
 
 #include "platform/display/Display.h"
+#include "platform/system/AwaitedThread.h"
 #include "platform/system/Path.h"
 #include "platform/system/ProgramInfo.h"
 #include "platform/system/SystemBackend.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Karvo
 {
@@ -48,6 +50,12 @@ std::string& ModulePath()
 {
     static std::string* const path = new std::string;
     return *path;
+}
+
+std::function<void()>& PlatformShutdown()
+{
+    static auto* const shutdown = new std::function<void()>;
+    return *shutdown;
 }
 
 // An object of the class the record names, made in the heap pool; null without a record, a
@@ -109,6 +117,11 @@ void KSysApp::SetModulePath(const std::string& path)
 const std::string& KSysApp::GetModulePath()
 {
     return ModulePath();
+}
+
+void KSysApp::SetPlatformShutdown(std::function<void()> shutdown)
+{
+    PlatformShutdown() = std::move(shutdown);
 }
 
 int WinMain(int argc, char** argv)
@@ -416,7 +429,14 @@ void KSysApp::ExitV(bool fatal, const char* format, va_list args)
     if (format)
         std::vsnprintf(message, sizeof message, format, args);
     if (!IsMainThread())
-        AskMainThreadToExit(fatal, message);
+    {
+        HandExitToMainThread(fatal, message);
+        // A thread the shut-down waits for (the mouse's, the sound thread) goes back to its loop,
+        // which the shut-down then ends; any other thread waits here for the process's end.
+        if (platform::system::IsAwaitedThread())
+            return;
+        platform::system::WaitForProcessEnd();
+    }
     if (m_exitCounter.fetch_add(1) > 0)
     {
         m_exitCounter.fetch_sub(1);
@@ -425,7 +445,7 @@ void KSysApp::ExitV(bool fatal, const char* format, va_list args)
     ExitProcess(fatal, message);
 }
 
-void KSysApp::AskMainThreadToExit(bool fatal, const char* message)
+void KSysApp::HandExitToMainThread(bool fatal, const char* message)
 {
     {
         std::lock_guard<std::mutex> lock(m_exitRequestMutex);
@@ -434,7 +454,6 @@ void KSysApp::AskMainThreadToExit(bool fatal, const char* message)
     }
     m_quit.store(true);
     pw::Backend().Wake();
-    platform::system::WaitForProcessEnd();
 }
 
 void KSysApp::RunRequestedExit()
@@ -468,9 +487,8 @@ void KSysApp::ExitProcess(bool fatal, const char* message)
     RunExitStep(
         [&]
         {
-            pw::ScreenRect outer;
-            const bool hasWindow = m_mainWindow != pw::kNoWindow && window.GetOuterRect(outer);
-            const KSysScreenRect rect = ToScreenRect(outer);
+            KSysScreenRect rect;
+            const bool hasWindow = GetWindowedPlacement(rect);
             m_settings.StoreWindows(hasWindow ? &rect : nullptr, KSysConsole::Control());
         });
     RunExitStep(
@@ -514,7 +532,30 @@ void KSysApp::ExitProcess(bool fatal, const char* message)
         });
     RunExitStep([&] { m_crashReporter.reset(); });
     m_instanceLock.Release();
+    // The back ends go while the process still runs: a GL driver's own exit handlers may run
+    // before any of ours.
+    if (std::function<void()> shutdown = std::exchange(PlatformShutdown(), nullptr))
+        shutdown();
     platform::system::EndProcess(fatal ? kExitCodeFatal : kExitCodeNormal);
+}
+
+bool KSysApp::GetWindowedPlacement(KSysScreenRect& rect)
+{
+    if (m_mainWindow == pw::kNoWindow)
+        return false;
+    // In full screen the window covers the desktop; the placement to come back to is the one it
+    // had in a window.
+    const bool fullScreen = m_videoInterface && m_videoInterface->GetMode().fullScreen;
+    if (fullScreen && m_restorePlacement.valid == 1)
+    {
+        rect = m_restorePlacement.rect;
+        return true;
+    }
+    pw::ScreenRect outer;
+    if (!pw::Backend().GetOuterRect(outer))
+        return false;
+    rect = ToScreenRect(outer);
+    return true;
 }
 
 void KSysApp::DeleteSystems()

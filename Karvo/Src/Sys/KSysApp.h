@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     // The program's full path, as the entry point found it.
     static void SetModulePath(const std::string& path);
     static const std::string& GetModulePath();
+    // What the program's main runs to shut its back ends down: called once by the exit, after
+    // every engine system and window is gone and just before the process ends, never from an
+    // exit handler.
+    static void SetPlatformShutdown(std::function<void()> shutdown);
     // Set by the entry point.
     void SetCommandLine(const char* commandLine);
 
@@ -69,8 +74,10 @@ public:
     void InitSystems();
     // The one way the program ends. On the main thread the first call runs the exit and ends the
     // process (0, or 1 after a fatal exit), and a later one returns at once. On another thread
-    // it asks the main thread to exit with the flag and the message, wakes it, and blocks until
-    // the process ends.
+    // it asks the main thread to exit with the flag and the message and wakes it; then a thread
+    // that the shut-down waits for (the mouse's input thread, the sound thread) returns, so that
+    // its loop ends when the shut-down stops it, and any other thread blocks until the process
+    // ends.
     void Exit(bool fatal, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ExitV(bool fatal, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 
@@ -176,11 +183,15 @@ private:
     bool IsMainThread() const;
     // Runs an exit another thread asked for; on the main thread.
     void RunRequestedExit();
-    [[noreturn]] void AskMainThreadToExit(bool fatal, const char* message);
+    // Gives the exit to the main thread: sets the quit flag and wakes its wait.
+    void HandExitToMainThread(bool fatal, const char* message);
     [[noreturn]] void ExitProcess(bool fatal, const char* message);
     // Sound, input and the cursor; then the display systems with their interfaces.
     void DeleteSystems();
     void DeleteDisplays();
+    // Where the window goes in a window: its outer rectangle, or in full screen the rectangle it
+    // had before; false without a window.
+    bool GetWindowedPlacement(KSysScreenRect& rect);
     void OpenLogFile();
     void CloseLogFile();
 
@@ -191,6 +202,7 @@ private:
     void InitSound();
 
     // Display-mode changes.
+    int32_t ChangeVideoModeLocked(const KGfxModeRequest& mode);
     void PrepareWindowForMode(bool fullScreen, bool previousFullScreen);
     void PlaceWindowAfterMode(const KGfxModeRequest& mode);
     void SizeClientArea(int32_t width, int32_t height, const KSysWindowPlacement* at);
@@ -198,8 +210,11 @@ private:
     void SetPaletteFromApplication();
     void PumpWindowEvents();
     void SetSystemCursorShown(bool shown);
-    // Whether the system cursor's point lies in the mouse's clip rectangle.
+    // Whether the system cursor's point (or the mouse's) lies in the mouse's clip rectangle.
     bool CursorPointInClip(bool useSystemPointer);
+    // Whether the cursor is on the page: the point it is drawn at lies in the mouse's clip
+    // rectangle, and in a window the system's pointer is there too.
+    bool CursorOnThePage();
 
     // Window messages.
     KGuiResult OnSetCursor(bool inClient);

@@ -81,13 +81,31 @@ bool KSysApp::CursorPointInClip(bool useSystemPointer)
     return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
 }
 
+bool KSysApp::CursorOnThePage()
+{
+    if (!m_mouse || !m_cursor)
+        return false;
+    const KInpRect clip = m_mouse->GetClipRect();
+    const auto inClip = [&clip](int32_t x, int32_t y)
+    { return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom; };
+    if (!inClip(m_cursor->GetX(), m_cursor->GetY()))
+        return false;
+    // In full screen the pointer is confined to the window; in a window it may have left, and the
+    // mouse keeps the last place it had there.
+    if (m_videoInterface && m_videoInterface->GetMode().fullScreen)
+        return true;
+    const platform::input::Point pointer =
+        platform::input::Backend().GetCursorPosition(m_mainWindow);
+    return inClip(pointer.x, pointer.y);
+}
+
 bool KSysApp::PresentFrame()
 {
     if (!m_videoInterface)
         return true;
     m_videoInterface->FinishBackPage();
     Locked locked(m_lock);
-    const bool inside = CursorPointInClip(true);
+    const bool inside = CursorOnThePage();
     if (m_cursor)
     {
         if (inside)
@@ -168,7 +186,10 @@ void KSysApp::UpdateCursor()
     m_cursor->SetPosition(position.x, position.y);
     const KGfxModeRequest& mode = m_videoInterface->GetMode();
     const bool windowed = !mode.fullScreen;
-    const bool inside = m_cursorInClient.load() && CursorPointInClip(windowed);
+    // A full-screen window holds the pointer: it is over the client area whatever the window
+    // system said last.
+    const bool overClient = !windowed || m_cursorInClient.load();
+    const bool inside = overClient && CursorPointInClip(windowed);
     if (!inside)
     {
         if (mode.pages > 1)

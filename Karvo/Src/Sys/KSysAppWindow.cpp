@@ -233,7 +233,19 @@ int32_t KSysApp::SetVideoMode(const KGfxModeRequest& mode)
 {
     if (!m_videoInterface)
         return -1;
-    m_lock.Enter();
+    int32_t result = 0;
+    {
+        // Held by a guard: a step that throws (the mouse's exclusive change, say) lets it go.
+        Locked locked(m_lock);
+        result = ChangeVideoModeLocked(mode);
+    }
+    if (result != 0)
+        PumpWindowEvents();
+    return result;
+}
+
+int32_t KSysApp::ChangeVideoModeLocked(const KGfxModeRequest& mode)
+{
     m_previousFullScreen = m_videoInterface->GetMode().fullScreen;
     if (m_cursor)
         m_cursor->FreeSurfaces();
@@ -249,8 +261,6 @@ int32_t KSysApp::SetVideoMode(const KGfxModeRequest& mode)
             m_cursor->Recreate();
         if (m_soundInterface)
             m_soundInterface->Resume();
-        m_lock.Leave();
-        PumpWindowEvents();
         return result;
     }
     const KGfxModeRequest& opened = m_videoInterface->GetMode();
@@ -261,7 +271,6 @@ int32_t KSysApp::SetVideoMode(const KGfxModeRequest& mode)
         m_mouse->SetClipRect(
             {0, 0, static_cast<int32_t>(opened.width), static_cast<int32_t>(opened.height)});
     }
-    m_lock.Leave();
     return 0;
 }
 

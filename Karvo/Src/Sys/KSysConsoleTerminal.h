@@ -10,7 +10,8 @@ namespace Karvo
 // The console on a terminal: log lines scroll up in their colour, and the status line stays the
 // last line, redrawn in place. On anything that is not a terminal (a pipe, a file) lines are plain
 // and each new status text is a line of its own. Control characters of the texts (a carriage
-// return, an escape) are left out, so that no text can move the cursor or change the terminal.
+// return, an escape, the C1 controls as UTF-8 or as raw bytes) are left out, so that no text can
+// move the cursor or change the terminal; well-formed UTF-8 text passes whole.
 class KSysConsoleTerminal : public KSysConsoleOutput
 {
 public:

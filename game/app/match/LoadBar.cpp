@@ -37,6 +37,32 @@ Karvo::KGfxSurface* s_splats[LoadBar::kSplatCount] = {};
 bool s_backdropDrawn = false;
 int32_t s_drawnWidth = 0;
 
+// The application's lock for a scope: the mouse's thread draws the cursor on the same page
+// under it.
+class ScreenLock
+{
+public:
+    ScreenLock() : m_app(Karvo::KSysApp::GetApp())
+    {
+        if (m_app != nullptr)
+        {
+            m_app->GetLock().Enter();
+        }
+    }
+    ~ScreenLock()
+    {
+        if (m_app != nullptr)
+        {
+            m_app->GetLock().Leave();
+        }
+    }
+    ScreenLock(const ScreenLock&) = delete;
+    ScreenLock& operator=(const ScreenLock&) = delete;
+
+private:
+    Karvo::KSysApp* m_app;
+};
+
 Karvo::KGfxInterface* Display()
 {
     Karvo::KSysApp* app = Karvo::KSysApp::GetApp();
@@ -169,6 +195,7 @@ void LoadBar::Progress(int32_t step, int32_t total)
     int32_t originX = 0;
     int32_t originY = 0;
     display->GetClientOrigin(originX, originY);
+    const ScreenLock locked;
     const Karvo::KGfxRect columns = {s_drawnWidth, 0, width,
                                      static_cast<int32_t>(s_bar->GetHeight())};
     front->Blt(originX + kBarX + s_drawnWidth, originY + kBarY, s_bar, columns, 0);
@@ -215,6 +242,7 @@ void LoadBar::DrawBackground()
     int32_t originX = 0;
     int32_t originY = 0;
     display->GetClientOrigin(originX, originY);
+    const ScreenLock locked;
     for (Karvo::KGfxSurface* page : {Screen(display), display->GetBackPage()})
     {
         if (page != nullptr)
