@@ -9,6 +9,7 @@
 class Controller;
 class Flag;
 class Powerup;
+class Teleporter;
 
 // One of the six playable figures of a level (ids 0 to 5: team 1 holds 0 to 2, team 2 holds 3 to
 // 5), loaded with the level like any other object. Every world update it lets its controller
@@ -104,7 +105,9 @@ public:
     // The flags and pickups the step meets, each asked in turn whether the character takes it;
     // true when the step met any.
     bool TouchPickups(int32_t dx, int32_t dy);
-    // Teleporters and moving sidewalks under the character. Still minimal: nothing yet.
+    // Once per update, after the walk: the first teleporter the character stands on sends it to
+    // its partner, unless it is the one the character arrived at and still stands on; otherwise
+    // the first sidewalk under it carries it, as far as the blocking map lets it.
     void ApplyFloorObjects();
     // The splatter powerup's contact: each character the step in the 8-way direction touches is
     // hit by a pellet at once.
@@ -231,6 +234,8 @@ public:
     bool IsInvisible() const { return m_invisible; }
     bool HasSplatterTouch() const { return m_splatterTouch; }
     uint16_t GetSavedBlockedByMask() const { return m_savedBlockedBy; }
+    // The teleporter the character arrived at and still stands on; null when none.
+    Teleporter* GetLastTeleporter() const { return m_lastTeleporter; }
 
     // The timed effects that hits and powerups put on the character: on for the time, in ms.
     enum Effect : int32_t
@@ -302,6 +307,9 @@ private:
     // Plays one of the family's sounds; false when the family has none.
     bool PlayFamily(const uint16_t* nameKeys, const uint16_t* kindKeys, int32_t count,
                     bool positional);
+    // Sends the character on from the first teleporter under it; true when one did.
+    bool ApplyTeleporters();
+    void ApplySidewalks();
 
     Controller* m_ownController = nullptr;
     Controller* m_overrideController = nullptr;
@@ -353,4 +361,5 @@ private:
     bool m_backAndForth = false;
     bool m_tripleShot = false;
     bool m_doubleShot = false;
+    Teleporter* m_lastTeleporter = nullptr;
 };

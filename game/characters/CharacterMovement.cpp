@@ -6,8 +6,10 @@
 
 #include "world/NextDirection.h"
 #include "world/World.h"
+#include "world/objects/MovingSidewalk.h"
 #include "world/objects/Pickup.h"
 #include "world/objects/Projectile.h"
+#include "world/objects/Teleporter.h"
 
 #include "Sys/KSysList.h"
 #include "Sys/KSysLog.h"
@@ -183,7 +185,76 @@ bool Character::TouchPickups(int32_t dx, int32_t dy)
     return true;
 }
 
-void Character::ApplyFloorObjects() {}
+void Character::ApplyFloorObjects()
+{
+    if (!ApplyTeleporters())
+    {
+        ApplySidewalks();
+    }
+}
+
+bool Character::ApplyTeleporters()
+{
+    World* world = GetWorld();
+    if (!world)
+    {
+        return false;
+    }
+    bool onLast = false;
+    for (auto* node = world->GetTeleporters().GetHead(); node; node = node->next)
+    {
+        Teleporter* teleporter = node->value;
+        if (!OverlapsInPlane(*teleporter))
+        {
+            continue;
+        }
+        if (teleporter == m_lastTeleporter)
+        {
+            onLast = true;
+            continue;
+        }
+        Teleporter* destination = nullptr;
+        int32_t x = m_x;
+        int32_t y = m_y;
+        teleporter->Teleport(this, destination, x, y);
+        m_lastTeleporter = destination;
+        SetPosition(x, y, m_z);
+        return true;
+    }
+    if (!onLast)
+    {
+        m_lastTeleporter = nullptr;
+    }
+    return false;
+}
+
+void Character::ApplySidewalks()
+{
+    World* world = GetWorld();
+    if (!world)
+    {
+        return;
+    }
+    for (auto* node = world->GetSidewalks().GetHead(); node; node = node->next)
+    {
+        if (!OverlapsInPlane(*node->value))
+        {
+            continue;
+        }
+        int32_t dx = 0;
+        int32_t dy = 0;
+        node->value->CarryObjects(dx, dy);
+        bool impassableFloor = false;
+        CheckTileMapsForMoving(dx, dy, GetBlockedByMask(), impassableFloor, false);
+        if (dx != 0 || dy != 0)
+        {
+            bool changeAnimation = false;
+            AfterStep(dx, dy, changeAnimation);
+            SetPosition(m_x + dx, m_y + dy, m_z);
+        }
+        return;
+    }
+}
 
 void Character::SplatterTouch(int32_t direction)
 {

@@ -494,6 +494,14 @@ bool MovingObject::OverlapsAnyBox3D(const Probe& probe, const DaubrixObject& obj
     return OverlapsAny(probe, object, true);
 }
 
+bool MovingObject::OverlapsInPlane(const DaubrixObject& other) const
+{
+    const BBoxKey* box = GetFirstBox();
+    return box && OverlapsFirstBox({m_x + box->x, m_y + box->y, m_z + box->z, box->width,
+                                    box->length, box->height},
+                                   other);
+}
+
 bool MovingObject::OverlapsProjectile(const Probe& probe, const DaubrixObject& object)
 {
     return object.IsKindOf(KSYS_CLASS(Projectile)) && OverlapsFirstBox(probe, object);

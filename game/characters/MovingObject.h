@@ -104,6 +104,9 @@ public:
     static bool OverlapsFirstBox3D(const Probe& probe, const DaubrixObject& object);
     static bool OverlapsAnyBox(const Probe& probe, const DaubrixObject& object);
     static bool OverlapsAnyBox3D(const Probe& probe, const DaubrixObject& object);
+    // Whether the first box of this object's current frame overlaps the other object's in x and
+    // y, touching edges included; false when either has none.
+    bool OverlapsInPlane(const DaubrixObject& other) const;
     // A projectile whose first box overlaps.
     static bool OverlapsProjectile(const Probe& probe, const DaubrixObject& object);
     // The box of the current animation's frame, or null.

@@ -168,6 +168,7 @@ protected:
     void InsertInto(ObjectTileMap& map);
     void RemoveFrom(ObjectTileMap& map);
     void SetUpdateStamp(uint16_t stamp) { m_updateStamp = stamp; }
+    void SetPaintReactive(bool reactive) { m_paintReactive = reactive; }
 
 private:
     template <class Step> int32_t StepFrames(Step step);

@@ -302,6 +302,18 @@ void World::TriggerGroup(int32_t group)
     }
 }
 
+Teleporter* World::FindTeleporterPartner(const Teleporter* teleporter) const
+{
+    for (auto* node = m_teleporters.GetHead(); node; node = node->next)
+    {
+        if (node->value != teleporter && node->value->GetId() == teleporter->GetId())
+        {
+            return node->value;
+        }
+    }
+    return nullptr;
+}
+
 void World::AddMine(Projectile* mine, uint32_t playerId, uint16_t mineNumber)
 {
     KSysLog("Added mine %d,%d to world\r\n", mineNumber, playerId);

@@ -132,6 +132,7 @@ public:
     ObjectTileMap& GetMovingTileMap() { return m_movingTileMap; }
     FloorCellMap& GetFloorCellMap() { return m_floorCellMap; }
     BlockingMap& GetBlockingMap() { return m_blockingMap; }
+    const BlockingMap& GetBlockingMap() const { return m_blockingMap; }
 
     // Registers of the world objects.
     void AddDispenser(DaubrixObject* dispenser) { m_dispensers.Add(dispenser); }
@@ -139,8 +140,19 @@ public:
     void AddMovingObject(MovingObject* object) { m_movingObjects.Add(object); }
     const Karvo::KSysArrayOf<MovingObject*>& GetMovingObjects() const { return m_movingObjects; }
     void AddTriggerObject(DaubrixObject* object) { m_triggerObjects.AddTail(object); }
+    const Karvo::KSysListOf<DaubrixObject*>& GetTriggerObjects() const { return m_triggerObjects; }
     void AddTurret(Turret* turret) { m_turrets.Add(turret); }
+    const Karvo::KSysArrayOf<Turret*>& GetTurrets() const { return m_turrets; }
     void AddFloorChanger(FloorChangingObject* object) { m_floorChangers.Add(object); }
+    const Karvo::KSysArrayOf<FloorChangingObject*>& GetFloorChangers() const
+    {
+        return m_floorChangers;
+    }
+    // Sidewalks and teleporters, in the order they entered the world.
+    void AddSidewalk(MovingSidewalk* sidewalk) { m_sidewalks.AddTail(sidewalk); }
+    const Karvo::KSysListOf<MovingSidewalk*>& GetSidewalks() const { return m_sidewalks; }
+    void AddTeleporter(Teleporter* teleporter) { m_teleporters.AddTail(teleporter); }
+    const Karvo::KSysListOf<Teleporter*>& GetTeleporters() const { return m_teleporters; }
     Karvo::KSysArrayOf<Powerup*>& GetPowerups() { return m_powerups; }
     Karvo::KSysArrayOf<PaintSoapPickup*>& GetPaintSoapPickups() { return m_paintSoapPickups; }
     Projectile* GetProjectileChain() const { return m_projectiles; }
@@ -209,6 +221,8 @@ public:
     // World rules.
     // Every object of the trigger list whose trigger id is the group is triggered, in list order.
     void TriggerGroup(int32_t group);
+    // The first other teleporter of the list with the same id, or null.
+    Teleporter* FindTeleporterPartner(const Teleporter* teleporter) const;
     // The spawn points of refills and powerups, once after loading: the free points of a grid
     // over the level, each kept at the chance of its region's parameters for the difficulty,
     // and a refill point at each flag. A region without its base object or a parameter is logged

@@ -51,13 +51,13 @@ struct LevelFacts
     int32_t modules;
     int32_t columns; // of floor tiles
     int32_t rows;
-    int32_t stationary; // walls, lamps and the dispenser
+    int32_t stationary; // walls, lamps, the dispenser and the paint target
 };
 
 constexpr LevelFacts kLevels[] = {
     {"Backlot_A.pbl", 4, 24, 24, 14},
     {"Backlot_AB1.pbl", 2, 24, 12, 7},
-    {"Backlot_AB2.pbl", 3, 36, 12, 8},
+    {"Backlot_AB2.pbl", 3, 36, 12, 9},
 };
 
 class SampleLevelsTest : public ::testing::Test

@@ -126,10 +126,11 @@ TEST_F(WorldGolden, BacklotAFramesZeroAndOneHundred)
     CompareWithGolden(match, options, MatchDriver::kDefaultScene, 100);
 }
 
-// Pellets in flight; splats on the floor and on a crate; the covered character beside its shower.
-TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
+// Each of the scene's golden frames.
+void CompareScene(const char* name)
 {
-    const MatchDriver::Scene* scene = MatchDriver::FindScene("fire");
+    SCOPED_TRACE(name);
+    const MatchDriver::Scene* scene = MatchDriver::FindScene(name);
     ASSERT_NE(scene, nullptr);
     const MatchOptions options = scene->options();
     Match match(options);
@@ -139,6 +140,12 @@ TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
         match.RunTo(frame);
         CompareWithGolden(match, options, scene->name, frame);
     }
+}
+
+// Pellets in flight; splats on the floor and on a crate; the covered character beside its shower.
+TEST_F(WorldGolden, TheFireScenesFramesShowItsPaint)
+{
+    CompareScene("fire");
 }
 
 // Character 0 takes team 2's flag and carries it over its head, then captures it at its own
@@ -161,6 +168,16 @@ TEST_F(WorldGolden, BacklotACaptureCarriesTheFlagHomeAndScores)
     EXPECT_EQ(match.GetWorld()->GetTeamStatus(1).GetCaptures(), 1);
     EXPECT_TRUE(enemyFlag->IsAtHome());
     CompareWithGolden(match, options, "capture", MatchDriver::kCaptureDoneFrame);
+}
+
+// The league levels' fixtures: on "Backlot_AB1" the character at the belt with the pop-up turret
+// down, then carried as it rises and the slot turret's green pellets fly, on the pad, and beside
+// team 2's guard with its red pellet; on "Backlot_AB2" the character on the raft over the water,
+// its shot flashing the target, the drawbridge lowering and the character on it.
+TEST_F(WorldGolden, TheFixtureScenesFramesShowTheLevelObjects)
+{
+    CompareScene("objects");
+    CompareScene("crossings");
 }
 
 // The hardware mode blits the same pictures, but honours neither see-through drawing nor

@@ -3,6 +3,7 @@
 #include "BacklotCapture.h"
 #include "BacklotFire.h"
 #include "BacklotWalk.h"
+#include "FixtureScenes.h"
 #include "SampleTree.h"
 
 namespace MatchDriver
@@ -17,6 +18,12 @@ const Scene* FindScene(const std::string& name)
         {"fire", &BacklotFire, {12, 60, 130}},
         // The enemy flag carried over the head; the capture at the own flag.
         {"capture", &BacklotCapture, {kCaptureCarriedFrame, kCaptureDoneFrame}},
+        // The belt with the pop-up turret down, the ride as it rises and the slot turret fires,
+        // the pad, and the other pad beside team 2's guard and its shot.
+        {"objects", &ObjectsScene, {0, 60, 90, 110}},
+        // The raft over the water, the shot flashing the target, the drawbridge lowering and the
+        // character on it.
+        {"crossings", &CrossingsScene, {60, 184, 204, 300}},
     };
     for (const Scene& scene : kScenes)
     {

@@ -34,6 +34,10 @@ Bytes WriteAnimation(const AnimationRecord& record)
         extra->relative2DX = record.relative2DX;
         extra->relative2DY = record.relative2DY;
         animation.AddBBoxKey(at, frame.box, true);
+        for (const BBoxKey& box : frame.moreBoxes)
+        {
+            animation.AddBBoxKey(at, box, true);
+        }
         for (const auto& [key, value] : frame.properties)
         {
             extra->properties.SetInt(key, value);

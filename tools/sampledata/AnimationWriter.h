@@ -20,6 +20,8 @@ struct AnimationFrame
     BBoxKey box;       // the frame's first box, of kind 0
     // The frame's key list: integer entries such as frame events (key 0 dispenses a powerup).
     std::vector<std::pair<uint16_t, int32_t>> properties = {};
+    // Boxes after the first, such as a turret's muzzle (kind 2).
+    std::vector<BBoxKey> moreBoxes = {};
 };
 
 struct AnimationRecord

@@ -2,6 +2,7 @@
 
 #include "ArtStyle.h"
 #include "CharacterSounds.h"
+#include "FixtureArt.h"
 #include "ModuleWriter.h"
 #include "PlainImage.h"
 #include "SampleRandom.h"
@@ -102,6 +103,46 @@ Canvas FenceTile()
     }
     canvas.FillRect(0, 28, kTile - 1, 35, kGrey);
     canvas.FillRect(0, 28, kTile - 1, 28, kWhite);
+    return canvas;
+}
+
+// The belt: dark rubber with two chevrons pointing east, moved 8 pixels a frame.
+constexpr int kBeltFrames = 8;
+
+Canvas BeltTile(int frame)
+{
+    Canvas canvas(kTile, kTile);
+    const Colour rubber = {52, 54, 60};
+    canvas.FillRect(0, 0, kTile - 1, kTile - 1, rubber);
+    canvas.FillRect(0, 0, kTile - 1, 3, kGrey);
+    canvas.FillRect(0, kTile - 4, kTile - 1, kTile - 1, kGrey);
+    for (int chevron = 0; chevron < 2; ++chevron)
+    {
+        const int tip = (chevron * 32 + frame * 8 + 20) % kTile;
+        for (int arm = 0; arm < 12; ++arm)
+        {
+            for (int width = 0; width < 6; ++width)
+            {
+                const int x = (tip - 11 + arm + width + kTile) % kTile;
+                canvas.Plot(x, 16 + arm, kLine);
+                canvas.Plot(x, 47 - arm, kLine);
+            }
+        }
+    }
+    return canvas;
+}
+
+// The teleporter's pad: a ring on concrete whose glow pulses.
+Canvas TeleporterPadTile(int frame)
+{
+    Canvas canvas(kTile, kTile);
+    canvas.FillRect(0, 0, kTile - 1, kTile - 1, kConcrete.Shaded(80));
+    const Colour glow = Colour{60, 220, 230}.Shaded(70 + frame * 15);
+    canvas.FillEllipse(32, 32, 27, 27, kInk);
+    canvas.FillEllipse(32, 32, 24, 24, glow);
+    canvas.FillEllipse(32, 32, 17, 17, kInk);
+    canvas.FillEllipse(32, 32, 12, 12, glow.Shaded(130));
+    Border(canvas, 0, 0, kTile - 1, kTile - 1, kInk);
     return canvas;
 }
 
@@ -305,6 +346,7 @@ public:
     {
         WriteFloors();
         WriteStaticObjects();
+        WriteFixtureArt(m_backlot);
         for (int team = 1; team <= 2; ++team)
         {
             WriteFlag(team);
@@ -350,11 +392,12 @@ private:
     }
 
     // A floor tile's base object over plain images, one a frame.
-    void Floor(const std::string& name, const std::vector<Canvas>& frames, bool impassable)
+    void Floor(const std::string& name, const std::vector<Canvas>& frames, bool impassable,
+               uint8_t framesPerSecond = 4)
     {
         AnimationRecord animation;
         animation.name = name;
-        animation.framesPerSecond = frames.size() > 1 ? 4 : 1;
+        animation.framesPerSecond = frames.size() > 1 ? framesPerSecond : 1;
         animation.playMode = 1;
         animation.width = kTile;
         animation.height = kTile;
@@ -384,6 +427,16 @@ private:
         Floor("pad2", {PadTile(2)}, false);
         Floor("fence", {FenceTile()}, true);
         Floor("water", {WaterTile(0), WaterTile(1), WaterTile(2)}, true);
+        std::vector<Canvas> belt;
+        for (int frame = 0; frame < kBeltFrames; ++frame)
+        {
+            belt.push_back(BeltTile(frame));
+        }
+        Floor("belt", belt, false, 16);
+        Floor("telepad",
+              {TeleporterPadTile(0), TeleporterPadTile(1), TeleporterPadTile(2),
+               TeleporterPadTile(1)},
+              false, 6);
     }
 
     BaseObjectRecord Standing(const std::string& name, const std::vector<Picture>& pictures,
@@ -511,6 +564,10 @@ private:
                                    {13, 20}, {14, 15}, {15, 10}};
         Marker("paintsoapregion", "ClassTypePaintSoapREGION", spawns);
         Marker("powerupregion", "ClassTypePowerupREGION", spawns);
+        // Speed in thousandths of a unit per ms (48) and the 16-way direction (49); the pair id of
+        // the teleporters (47).
+        Marker("sidewalk", "ClassTypeMovingSidewalkREGION", {{48, 200}, {49, 4}});
+        Marker("teleporter", "ClassTypeTeleporterREGION", {{47, 1}});
     }
 
     ResourceGroup m_backlot;

@@ -17,6 +17,9 @@ inline constexpr const char* kTeam1Tile = "backlot\\pad1.bobj";
 inline constexpr const char* kTeam2Tile = "backlot\\pad2.bobj";
 inline constexpr const char* kFenceTile = "backlot\\fence.bobj";
 inline constexpr const char* kWaterTile = "backlot\\water.bobj";
+// A moving sidewalk's belt, its arrows running east, and a teleporter's pad.
+inline constexpr const char* kBeltTile = "backlot\\belt.bobj";
+inline constexpr const char* kTeleporterPadTile = "backlot\\telepad.bobj";
 
 // Static objects, each with one solid box: its footprint from the object's position.
 inline constexpr const char* kCrate = "backlot\\crate.bobj";     // 64 x 48, 48 high
@@ -34,6 +37,9 @@ inline constexpr const char* kModuleBoundary = "triggers\\moduleboundary.bobj";
 inline constexpr const char* kPatrolPoint = "triggers\\patrolpoint.bobj";
 inline constexpr const char* kPaintSoapRegion = "triggers\\paintsoapregion.bobj";
 inline constexpr const char* kPowerupRegion = "triggers\\powerupregion.bobj";
+// Regions that carry east at 0.2 units per ms, and that send to the other of their pair.
+inline constexpr const char* kSidewalkRegion = "triggers\\sidewalk.bobj";
+inline constexpr const char* kTeleporterRegion = "triggers\\teleporter.bobj";
 
 // The six characters of a level, by id.
 inline constexpr const char* kCharacters[6] = {

@@ -1,5 +1,6 @@
 #include "Levels.h"
 
+#include "FixtureArt.h"
 #include "LevelArt.h"
 #include "ModuleWriter.h"
 
@@ -29,12 +30,24 @@ struct Area
     const char* tile;
 };
 
-// A placed thing at a level position.
+// A placed thing at a level position, with properties of its own.
 struct Thing
 {
     const char* baseObject;
     int x;
     int y;
+    Properties properties = {};
+};
+
+// A region of the level, with properties of its own.
+struct Region
+{
+    const char* baseObject;
+    int x;
+    int y;
+    int width;
+    int length;
+    Properties properties = {};
 };
 
 struct LevelPlan
@@ -46,6 +59,7 @@ struct LevelPlan
     std::vector<Area> areas; // later areas lie over earlier ones; the level's edge is fence
     std::vector<Thing> things;
     std::vector<Point> patrolPoints;
+    std::vector<Region> regions = {};
 };
 
 // The six characters: team 1 around one point, team 2 around another.
@@ -61,6 +75,42 @@ std::vector<Thing> Teams(Point team1, Point team2)
         things.push_back({kCharacters[id], centre.x + side * offset.x, centre.y + side * offset.y});
     }
     return things;
+}
+
+struct Slot
+{
+    int facing;
+    bool fire;
+    int time;
+};
+
+// A slot turret's slots: 1000 + 3k facing, 1001 + 3k 1 when it does not fire, 1002 + 3k time.
+Properties SlotTurret(const std::vector<Slot>& slots)
+{
+    Properties properties;
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        const auto key = static_cast<uint16_t>(1000 + 3 * slot);
+        properties.push_back({key, slots[slot].facing});
+        properties.push_back({static_cast<uint16_t>(key + 1), slots[slot].fire ? 0 : 1});
+        properties.push_back({static_cast<uint16_t>(key + 2), slots[slot].time});
+    }
+    return properties;
+}
+
+// A raft's legs of an 8-way direction and a distance: 2000 + 3k, 2001 + 3k, and the wait at the
+// end of each in 2002 + 3k.
+Properties RaftLegs(const std::vector<std::pair<int, int>>& legs, int wait)
+{
+    Properties properties;
+    for (size_t leg = 0; leg < legs.size(); ++leg)
+    {
+        const auto key = static_cast<uint16_t>(2000 + 3 * leg);
+        properties.push_back({key, legs[leg].first});
+        properties.push_back({static_cast<uint16_t>(key + 1), legs[leg].second});
+        properties.push_back({static_cast<uint16_t>(key + 2), wait});
+    }
+    return properties;
 }
 
 std::vector<Thing> Join(std::vector<Thing> things, const std::vector<Thing>& more)
@@ -117,19 +167,37 @@ LevelPlan BacklotAB1()
             "BackLot_AB1",
             2,
             1,
-            {{2, 4, 4, 6, kTeam1Tile}, {19, 4, 21, 6, kTeam2Tile}, {6, 9, 17, 9, kStripeTile}},
-            Join(Teams({224, 352}, {1312, 352}), {{kFlags[0], 224, 352},
-                                                  {kFlags[1], 1312, 352},
-                                                  {kShowers[0], 96, 576},
-                                                  {kShowers[1], 1280, 96},
-                                                  {kCrate, 640, 192},
-                                                  {kCrate, 832, 512},
-                                                  {kCrate, 640, 384},
-                                                  {kLamp, 768, 128},
-                                                  {kDispenser, 736, 600},
-                                                  {kSetWall, 960, 640},
-                                                  {kCrate, 1024, 256}}),
-            {{448, 256}, {576, 576}, {320, 640}, {960, 192}, {1152, 576}, {1408, 640}}};
+            {{2, 4, 4, 6, kTeam1Tile},
+             {19, 4, 21, 6, kTeam2Tile},
+             {6, 9, 17, 9, kStripeTile},
+             {6, 7, 10, 7, kBeltTile},
+             {12, 7, 12, 7, kTeleporterPadTile},
+             {16, 2, 16, 2, kTeleporterPadTile}},
+            Join(Teams({224, 352}, {1312, 352}),
+                 {{kFlags[0], 224, 352},
+                  {kFlags[1], 1312, 352},
+                  {kShowers[0], 96, 576},
+                  {kShowers[1], 1280, 96},
+                  {kCrate, 640, 192},
+                  {kCrate, 832, 512},
+                  {kCrate, 640, 384},
+                  {kLamp, 768, 128},
+                  {kDispenser, 736, 600},
+                  {kSetWall, 960, 640},
+                  {kCrate, 1024, 256},
+                  // Sweeping the south side: south-east, south and south-west, each firing, then
+                  // a pause facing south.
+                  {kTurret, 480, 160,
+                   SlotTurret({{6, true, 800}, {8, true, 800}, {10, true, 800}, {8, false, 400}})},
+                  // Team 2's guard by its base.
+                  {kTurret, 1152, 160, {{25, 0}, {29, 2}}},
+                  {kPopupTurret, 560, 544}}),
+            {{448, 256}, {576, 576}, {320, 640}, {960, 192}, {1152, 576}, {1408, 640}},
+            // The belt carries east along its row; the pads at its end and by team 2's shower
+            // send to each other.
+            {{kSidewalkRegion, 384, 448, 320, 64},
+             {kTeleporterRegion, 784, 464, 32, 32},
+             {kTeleporterRegion, 1040, 144, 32, 32}}};
 }
 
 LevelPlan BacklotAB2()
@@ -143,20 +211,28 @@ LevelPlan BacklotAB2()
          {31, 4, 33, 6, kTeam2Tile},
          {5, 5, 14, 5, kStripeTile},
          {21, 5, 30, 5, kStripeTile},
-         {16, 2, 19, 4, kWaterTile},
-         {16, 7, 19, 9, kWaterTile}},
-        Join(Teams({224, 352}, {2080, 352}), {{kFlags[0], 224, 352},
-                                              {kFlags[1], 2080, 352},
-                                              {kShowers[0], 96, 576},
-                                              {kShowers[1], 1984, 160},
-                                              {kCrate, 640, 192},
-                                              {kLamp, 800, 96},
-                                              {kDispenser, 900, 560},
-                                              {kCrate, 1400, 480},
-                                              {kLamp, 1450, 96},
-                                              {kSetWall, 1300, 640},
-                                              {kCrate, 1600, 192},
-                                              {kSetWall, 512, 640}}),
+         {17, 1, 18, 4, kWaterTile},
+         {16, 7, 19, 10, kWaterTile}},
+        Join(Teams({224, 352}, {2080, 352}),
+             {{kFlags[0], 224, 352},
+              {kFlags[1], 2080, 352},
+              {kShowers[0], 96, 576},
+              {kShowers[1], 1984, 160},
+              {kCrate, 640, 192},
+              {kLamp, 800, 96},
+              {kDispenser, 900, 560},
+              {kCrate, 1400, 480},
+              {kLamp, 1450, 96},
+              {kSetWall, 1300, 640},
+              {kCrate, 1600, 192},
+              {kSetWall, 512, 640},
+              // Over the northern water, lowered by a paint
+              // shot at it or at the target on its bank.
+              {kDrawbridge, 1072, 160},
+              {kTarget, 1232, 272},
+              // Across the southern water, waiting 3 s at each
+              // bank.
+              {kRaft, 1024, 560, RaftLegs({{2, 160}, {6, 160}}, 3000)}}),
         {{448, 256}, {576, 576}, {960, 384}, {1152, 224}, {1344, 416}, {1728, 640}, {1856, 256}}};
 }
 
@@ -210,7 +286,16 @@ ModuleWriter WriteModule(const LevelPlan& plan, const std::string& name, int mod
     {
         if (InModule(thing.x, thing.y, moduleX, moduleY))
         {
-            module.Place(thing.baseObject, thing.x - originX, thing.y - originY);
+            module.Place(thing.baseObject, thing.x - originX, thing.y - originY, 0,
+                         thing.properties);
+        }
+    }
+    for (const Region& region : plan.regions)
+    {
+        if (InModule(region.x, region.y, moduleX, moduleY))
+        {
+            module.PlaceRegion(region.baseObject, region.x - originX, region.y - originY,
+                               region.width, region.length, region.properties);
         }
     }
     return module;

@@ -9,7 +9,7 @@ namespace SampleData
 {
 
 // Raise this whenever a writer changes what it writes, so that trees made before are made again.
-inline constexpr int kSampleDataVersion = 8;
+inline constexpr int kSampleDataVersion = 9;
 // The file at the root of the tree that records the version it was made by.
 inline constexpr const char* kVersionFileName = "sampledata.version";
 // The resource archives, below the root.
